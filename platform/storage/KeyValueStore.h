@@ -1,0 +1,36 @@
+// The saved game state: a persistent map from case-sensitive text keys to one
+// of three value types. Every read passes a default, returned while the key
+// has never been written; a key is read with the type it was written with.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace up {
+
+// Type tag of a stored value. The numbers are the `type` column of the save
+// database, so they never change.
+enum class KeyValueType { Int = 0, Float = 1, Text = 2 };
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    virtual int GetInt(const std::string& key, int defaultValue) = 0;
+    virtual float GetFloat(const std::string& key, float defaultValue) = 0;
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue) = 0;
+
+    // Each write replaces whatever the key held, whatever its type.
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+
+protected:
+    // Logs (once per key) that `key` holds a `stored` value but was read as
+    // `asked`; the read then returns its default.
+    static void ReportTypeMismatch(const std::string& key, KeyValueType stored, KeyValueType asked);
+};
+
+std::string_view KeyValueTypeName(KeyValueType type);
+
+}  // namespace up

@@ -1,0 +1,31 @@
+// A KeyValueStore that lives only in memory: for tests and for running with
+// no save at all. Behaves exactly like the saved store, type rules included.
+#pragma once
+
+#include "platform/storage/KeyValueStore.h"
+
+#include <string>
+#include <unordered_map>
+#include <variant>
+
+namespace up {
+
+class MemoryKeyValueStore : public KeyValueStore {
+public:
+    int GetInt(const std::string& key, int defaultValue) override;
+    float GetFloat(const std::string& key, float defaultValue) override;
+    std::string GetString(const std::string& key, const std::string& defaultValue) override;
+    void SetInt(const std::string& key, int value) override;
+    void SetFloat(const std::string& key, float value) override;
+    void SetString(const std::string& key, const std::string& value) override;
+
+    // For tests: whether the key was ever written.
+    bool Contains(const std::string& key) const { return values_.count(key) != 0; }
+
+private:
+    // Alternative index matches KeyValueType.
+    using Value = std::variant<int, float, std::string>;
+    std::unordered_map<std::string, Value> values_;
+};
+
+}  // namespace up
