@@ -1,0 +1,50 @@
+// One frame's worth of 2D geometry for the interface layer, in window pixels.
+// The UI fills it; Renderer::SubmitUI draws it after the 3D scene with alpha
+// blending (premultiplied off: src_alpha, one_minus_src_alpha) and an
+// orthographic projection where (0,0) is the bottom-left pixel corner and
+// (width,height) the top-right, matching Pointer coordinates.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+namespace up {
+
+class Texture;
+
+struct UIVertex {
+    Vector2 position;  // pixels, origin bottom-left
+    Vector2 uv;        // texture coordinates, (0,0) = first row of the texture's pixel data
+    Color color;       // multiplies the texture sample (straight alpha)
+};
+
+// Pixel rectangle with origin bottom-left; used for clipping (masks, scroll views).
+struct UIRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct UIDrawCommand {
+    Texture* texture = nullptr;  // nullptr = plain white; valid until the list is drawn
+    uint32_t indexOffset = 0;    // first index into UIDrawList::indices
+    uint32_t indexCount = 0;     // multiple of 3 (triangles)
+    bool hasScissor = false;     // when true, pixels outside `scissor` are not touched
+    UIRect scissor;
+};
+
+// Commands are drawn in order; consecutive commands with the same texture and
+// scissor are merged by the renderer, so the UI may emit one per element.
+struct UIDrawList {
+    std::vector<UIVertex> vertices;
+    std::vector<uint32_t> indices;  // index into `vertices`
+    std::vector<UIDrawCommand> commands;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
+};
+
+}  // namespace up
