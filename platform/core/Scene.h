@@ -1,0 +1,133 @@
+// Scene: owns every live GameObject, runs the lifecycle passes in creation
+// order, the delayed calls and timed sequences, deferred destruction and the
+// deferred scene load. One scene is current at a time (Scene::Current()).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Coroutine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+namespace up {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    static Scene& Current();
+    static Scene* CurrentOrNull();
+    static void SetCurrent(Scene* s);
+
+    GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
+
+    // Marks an object (with its subtree) or a component for removal at the end
+    // of this frame, or after `delay` seconds of scaled time.
+    void Destroy(Object* obj, float delay = 0);
+    void DestroyImmediate(GameObject* go);
+    // Keeps a root object alive through LoadScene.
+    void DontDestroyOnLoad(GameObject* go);
+    bool IsDontDestroyOnLoad(const GameObject* go) const;
+
+    // Takes effect at the end of the frame: destroys every object not kept,
+    // then calls the scene loader with `index`.
+    void LoadScene(int index);
+    int activeSceneIndex() const { return activeSceneIndex_; }
+    // Builds scene `index` into this scene; set by the program (content module).
+    std::function<bool(Scene&, int)> sceneLoader;
+
+    // Queries over live objects in creation order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->IsMarkedForDestroy() &&
+                                               (includeInactive || c->gameObject().activeInHierarchy()))
+                out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->IsMarkedForDestroy() &&
+                                               (includeInactive || c->gameObject().activeInHierarchy()))
+                return t;
+        return nullptr;
+    }
+    std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+    GameObject* Find(const std::string& path) const;  // "Root/Child"; active objects only
+    std::vector<GameObject*> RootObjects() const;
+    size_t ObjectCount() const { return objects_.size(); }
+    const std::vector<Component*>& AllComponents() const { return components_; }
+
+    // Frame passes, called by the main loop in this order.
+    void RunFixedUpdate();
+    void RunStartAndUpdate();
+    void RunScheduler();   // delayed calls and timed sequences that are due
+    void RunLateUpdate();
+    void EndFrame();       // destroy what was marked, load a requested scene
+    // Application events, to every enabled component of every active object.
+    void BroadcastPause(bool paused);
+    void BroadcastQuit();
+
+    // Scheduler entry points used by Component.
+    void AddInvoke(Component* owner, std::function<void()> fn, float seconds);
+    void CancelInvokes(const Component* owner);
+    bool HasInvokes(const Component* owner) const;
+    void AddCoroutine(Component* owner, Coroutine::Handle h);
+    void StopCoroutines(const Component* owner);
+    size_t PendingWaits() const { return invokes_.size() + coroutines_.size(); }
+
+    // Called by systems that keep per-component data (physics, renderer) so
+    // they can drop it when a component goes away.
+    std::vector<std::function<void(Component*)>> onComponentDestroyed;
+
+private:
+    friend class GameObject;
+    void Register(GameObject* go);
+    void RegisterComponent(Component* c);
+    void MarkDestroy(GameObject* go);
+    void DestroyNow();
+    void DestroyTree(GameObject* go);
+    void ResumeIfDue(size_t i);
+
+    struct InvokeEntry {
+        Ref<Component> owner;
+        double dueTime;
+        std::function<void()> fn;
+    };
+    struct CoroutineEntry {
+        Ref<Component> owner;
+        Coroutine::Handle handle;
+    };
+    struct DelayedDestroy {
+        ObjectId target;
+        double dueTime;
+    };
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<Component*> components_;                // creation order
+    std::vector<InvokeEntry> invokes_;
+    std::vector<CoroutineEntry> coroutines_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<ObjectId> keepOnLoad_;
+    bool destroyPending_ = false;
+    int pendingLoad_ = -1;
+    int activeSceneIndex_ = -1;
+};
+
+// Free forms of the common calls, on the current scene.
+inline void Destroy(Object* obj, float delay = 0) { Scene::Current().Destroy(obj, delay); }
+inline void DontDestroyOnLoad(GameObject* go) { Scene::Current().DontDestroyOnLoad(go); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) { return Scene::Current().FindObjectOfType<T>(includeInactive); }
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) { return Scene::Current().FindObjectsOfType<T>(includeInactive); }
+
+}  // namespace up

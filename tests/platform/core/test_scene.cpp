@@ -1,0 +1,185 @@
+// Object model: references, destruction timing, activation, queries and the
+// lifecycle order the game relies on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+using namespace up;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+struct Probe : Component {
+    std::string label = "p";
+    void Awake() override { g_log.push_back(label + ".Awake"); }
+    void OnEnable() override { g_log.push_back(label + ".OnEnable"); }
+    void Start() override { g_log.push_back(label + ".Start"); }
+    void Update() override { g_log.push_back(label + ".Update"); }
+    void LateUpdate() override { g_log.push_back(label + ".LateUpdate"); }
+    void OnDisable() override { g_log.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { g_log.push_back(label + ".OnDestroy"); }
+};
+
+struct Frame {
+    Scene& s;
+    void operator()() {
+        Time::Advance(1.0f / 60.0f);
+        s.RunFixedUpdate();
+        s.RunStartAndUpdate();
+        s.RunScheduler();
+        s.RunLateUpdate();
+        s.EndFrame();
+    }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        g_log.clear();
+    }
+    Scene scene;
+    Frame frame{scene};
+};
+
+Probe* AddProbe(GameObject* go, const std::string& label) {
+    go->SetActive(false);  // so the label is set before Awake
+    auto* p = go->AddComponent<Probe>();
+    p->label = label;
+    return p;
+}
+
+}  // namespace
+
+TEST_F(SceneTest, RefReadsEmptyOnlyAfterTheEndOfTheFrame) {
+    GameObject* go = scene.CreateGameObject("a");
+    auto* p = go->AddComponent<Probe>();
+    Ref<GameObject> rg(go);
+    Ref<Probe> rp(p);
+    scene.Destroy(go);
+    EXPECT_TRUE(rg) << "a destroyed object still answers during the rest of the frame";
+    EXPECT_TRUE(rp);
+    scene.EndFrame();
+    EXPECT_FALSE(rg);
+    EXPECT_FALSE(rp);
+    // A new object reusing the slot is not reachable through the old handle.
+    GameObject* fresh = scene.CreateGameObject("b");
+    EXPECT_FALSE(rg);
+    EXPECT_TRUE(Ref<GameObject>(fresh));
+}
+
+TEST_F(SceneTest, DestroyTakesTheWholeSubtreeAndDelayedDestroyWaitsInGameTime) {
+    GameObject* root = scene.CreateGameObject("root");
+    GameObject* child = scene.CreateGameObject("child", &root->transform());
+    GameObject* grandChild = scene.CreateGameObject("gc", &child->transform());
+    Ref<GameObject> rc(child), rgc(grandChild), rr(root);
+    scene.Destroy(child);
+    frame();
+    EXPECT_TRUE(rr);
+    EXPECT_FALSE(rc);
+    EXPECT_FALSE(rgc);
+    EXPECT_EQ(root->transform().childCount(), 0);
+
+    scene.Destroy(root, 0.5f);
+    for (int i = 0; i < 20; ++i) frame();  // 0.33 s
+    EXPECT_TRUE(rr);
+    Time::timeScale = 0;
+    for (int i = 0; i < 60; ++i) frame();  // frozen: no game time passes
+    EXPECT_TRUE(rr);
+    Time::timeScale = 1;
+    for (int i = 0; i < 12; ++i) frame();
+    EXPECT_FALSE(rr);
+}
+
+TEST_F(SceneTest, LifecycleOrderIsCreationOrderAndStartPrecedesUpdate) {
+    GameObject* a = scene.CreateGameObject("a");
+    GameObject* b = scene.CreateGameObject("b");
+    AddProbe(a, "a");
+    AddProbe(b, "b");
+    a->SetActive(true);
+    b->SetActive(true);
+    frame();
+    std::vector<std::string> want = {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start",
+                                     "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"};
+    EXPECT_EQ(g_log, want);
+}
+
+TEST_F(SceneTest, InactiveParentDefersAwakeAndSilencesChildren) {
+    GameObject* parent = scene.CreateGameObject("parent");
+    parent->SetActive(false);
+    GameObject* child = scene.CreateGameObject("child", &parent->transform());
+    auto* p = child->AddComponent<Probe>();
+    p->label = "c";
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    frame();
+    EXPECT_TRUE(g_log.empty()) << "no hooks on an object inactive in the hierarchy";
+    parent->SetActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    g_log.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST_F(SceneTest, QueriesSkipInactiveAndDestroyed) {
+    GameObject* a = scene.CreateGameObject("a");
+    GameObject* b = scene.CreateGameObject("b");
+    GameObject* c = scene.CreateGameObject("c", &a->transform());
+    a->AddComponent<Probe>();
+    b->AddComponent<Probe>();
+    auto* pc = c->AddComponent<Probe>();
+    EXPECT_EQ(scene.FindObjectsOfType<Probe>().size(), 3u);
+    b->SetActive(false);
+    EXPECT_EQ(scene.FindObjectsOfType<Probe>().size(), 2u);
+    EXPECT_EQ(scene.FindObjectsOfType<Probe>(true).size(), 3u);
+    EXPECT_EQ(c->GetComponentInParent<Probe>(), pc);
+    EXPECT_EQ(scene.Find("a/c"), c);
+    scene.Destroy(a);
+    EXPECT_EQ(scene.FindObjectsOfType<Probe>().size(), 0u) << "marked objects are not found";
+}
+
+TEST_F(SceneTest, LoadSceneKeepsOnlyDontDestroyOnLoadAndRunsTheLoader) {
+    GameObject* keep = scene.CreateGameObject("keep");
+    GameObject* lose = scene.CreateGameObject("lose");
+    scene.DontDestroyOnLoad(keep);
+    Ref<GameObject> rk(keep), rl(lose);
+    int loaded = -1;
+    scene.sceneLoader = [&](Scene& s, int index) {
+        loaded = index;
+        s.CreateGameObject("fresh");
+        return true;
+    };
+    scene.LoadScene(1);
+    EXPECT_TRUE(rl) << "the load waits for the end of the frame";
+    frame();
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(rk);
+    EXPECT_FALSE(rl);
+    EXPECT_NE(scene.Find("fresh"), nullptr);
+}
+
+TEST(TransformTest, WorldPoseFollowsParentAndReparentingKeepsIt) {
+    Scene scene;
+    GameObject* p = scene.CreateGameObject("p");
+    GameObject* c = scene.CreateGameObject("c", &p->transform());
+    p->transform().SetLocalPosition({10, 0, 0});
+    p->transform().SetLocalEulerAngles({0, 90, 0});
+    p->transform().SetLocalScale({2, 2, 2});
+    c->transform().SetLocalPosition({0, 0, 1});
+    Vector3 w = c->transform().position();
+    EXPECT_NEAR(w.x, 12, 1e-4);  // +z rotated 90 deg about y is +x, scaled by 2
+    EXPECT_NEAR(w.z, 0, 1e-4);
+    c->transform().SetParent(nullptr, true);
+    EXPECT_NEAR(c->transform().position().x, 12, 1e-4);
+    EXPECT_NEAR(c->transform().lossyScale().x, 2, 1e-4);
+    uint64_t v = c->transform().version();
+    c->transform().SetParent(&p->transform(), true);
+    EXPECT_NEAR(c->transform().position().x, 12, 1e-4);
+    p->transform().SetLocalPosition({0, 0, 0});
+    EXPECT_GT(c->transform().version(), v) << "moving a parent bumps the child's version";
+}
