@@ -1,0 +1,229 @@
+// Reading designer data: field types, references inside templates, template
+// instances, and the one-line errors for broken content.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/content/ContentLoader.h"
+#include "platform/content/Reflect.h"
+#include "platform/core/Scene.h"
+
+using namespace up;
+
+namespace {
+
+UPSHIFT_ENUM(Mood, Calm, Happy, Grumpy)
+
+struct Slot {
+    int pos = 0;
+    std::string label;
+    static void Reflect(Reflector<Slot>& r) {
+        r.Field("pos", &Slot::pos);
+        r.Field("label", &Slot::label);
+    }
+};
+
+struct Part : Component {
+    float weight = 1;
+    static void Reflect(Reflector<Part>& r) { r.Field("weight", &Part::weight); }
+};
+
+struct Holder : Component {
+    int count = 0;
+    float speed = 0;
+    bool on = false;
+    std::string text;
+    Mood mood = Mood::Calm;
+    Color tint;
+    Vector3 offset{0};
+    std::vector<float> steps;
+    std::vector<Slot> slots;
+    Ref<GameObject> target;
+    Ref<Part> part;
+    Ref<Transform> tf;
+    std::vector<Ref<Part>> parts;
+    int awakeSawPart = -1;
+    int clicks = 0;
+    void Awake() override { awakeSawPart = part ? 1 : 0; }
+    void Click() { ++clicks; }
+    static void Reflect(Reflector<Holder>& r) {
+        r.Field("count", &Holder::count);
+        r.Field("speed", &Holder::speed);
+        r.Field("on", &Holder::on);
+        r.Field("text", &Holder::text);
+        r.Field("mood", &Holder::mood);
+        r.Field("tint", &Holder::tint);
+        r.Field("offset", &Holder::offset);
+        r.Field("steps", &Holder::steps);
+        r.Field("slots", &Holder::slots);
+        r.Field("target", &Holder::target);
+        r.Field("part", &Holder::part);
+        r.Field("tf", &Holder::tf);
+        r.Field("parts", &Holder::parts);
+        r.Method("Click", &Holder::Click);
+    }
+};
+
+struct Derived : Holder {
+    int extra = 0;
+    static void Reflect(Reflector<Derived>& r) {
+        r.Base<Holder>();
+        r.Field("extra", &Derived::extra);
+    }
+};
+
+class ContentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterType<Part>("Part");
+        RegisterType<Holder>("Holder");
+        RegisterType<Derived>("Derived");
+    }
+    static std::shared_ptr<PrefabDef> Compile(const std::string& text) {
+        return ContentLoader::CompileTemplate(ContentLoader::ParseJson(text, "prefabs/T.json"), "prefabs/T.json");
+    }
+    static std::string ErrorOf(const std::string& text) {
+        try {
+            Compile(text);
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    Scene scene;
+};
+
+const char* kTemplate = R"({
+  // comments are allowed
+  "name": "Root", "tag": "Coin", "layer": 3, "position": [1, 2, 3],
+  "components": [{"type": "Holder", "count": 4, "speed": 2.5, "on": true, "text": "hi",
+                  "mood": "Grumpy", "tint": "#FF8000", "offset": [0, 1, 0], "steps": [1, 2],
+                  "slots": [{"pos": 2, "label": "a"}],
+                  "target": "@Body/Wheel", "part": "@Body/Wheel:Part", "tf": "@Body:Transform",
+                  "parts": ["@Body/Wheel:Part", "@Body:Part"]}],
+  "children": [{"name": "Body", "components": [{"type": "Part", "weight": 3}],
+                "children": [{"name": "Wheel", "components": [{"type": "Part"}]}]}]
+})";
+
+}  // namespace
+
+TEST_F(ContentTest, FieldsOfEveryKindAreRead) {
+    auto def = Compile(kTemplate);
+    GameObject* go = BuildFromDef(scene, *def, nullptr);
+    auto* h = go->GetComponent<Holder>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(go->tag, "Coin");
+    EXPECT_EQ(go->layer, 3);
+    EXPECT_EQ(go->transform().localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(h->count, 4);
+    EXPECT_FLOAT_EQ(h->speed, 2.5f);
+    EXPECT_TRUE(h->on);
+    EXPECT_EQ(h->text, "hi");
+    EXPECT_EQ(h->mood, Mood::Grumpy);
+    EXPECT_FLOAT_EQ(h->tint.g, 128.0f / 255.0f);
+    EXPECT_EQ(h->steps, (std::vector<float>{1, 2}));
+    ASSERT_EQ(h->slots.size(), 1u);
+    EXPECT_EQ(h->slots[0].label, "a");
+    EXPECT_EQ(h->slots[0].pos, 2);
+}
+
+TEST_F(ContentTest, ReferencesPointAtTheFreshCopyAndAreSetBeforeAwake) {
+    auto def = Compile(kTemplate);
+    GameObject* a = BuildFromDef(scene, *def, nullptr);
+    GameObject* b = BuildFromDef(scene, *def, nullptr);
+    auto* ha = a->GetComponent<Holder>();
+    auto* hb = b->GetComponent<Holder>();
+    GameObject* wheelA = &a->transform().Find("Body/Wheel")->gameObject();
+    GameObject* wheelB = &b->transform().Find("Body/Wheel")->gameObject();
+    EXPECT_EQ(ha->target.Get(), wheelA);
+    EXPECT_EQ(hb->target.Get(), wheelB);
+    EXPECT_EQ(hb->part.Get(), wheelB->GetComponent<Part>());
+    EXPECT_EQ(hb->tf.Get(), b->transform().Find("Body"));
+    ASSERT_EQ(hb->parts.size(), 2u);
+    EXPECT_FLOAT_EQ(hb->parts[1]->weight, 3.0f);
+    EXPECT_EQ(hb->awakeSawPart, 1);
+    EXPECT_TRUE(hb->SendMessage("Click"));
+    EXPECT_EQ(hb->clicks, 1);
+}
+
+TEST_F(ContentTest, BaseClassFieldsAreInheritedByDerivedComponents) {
+    auto def = Compile(R"({"components": [{"type": "Derived", "count": 2, "extra": 9}]})");
+    GameObject* go = BuildFromDef(scene, *def, nullptr);
+    auto* d = go->GetComponent<Derived>();
+    EXPECT_EQ(d->count, 2);
+    EXPECT_EQ(d->extra, 9);
+    EXPECT_EQ(go->GetComponent<Holder>(), d);
+}
+
+TEST_F(ContentTest, BrokenContentGivesOneLineNamingFileObjectAndField) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    } cases[] = {
+        {R"({"name":"R","components":[{"type":"Holder","cuont":1}]})", "prefabs/T.json: R: Holder.cuont: unknown field"},
+        {R"({"name":"R","components":[{"type":"Holder","count":"x"}]})", "prefabs/T.json: R: Holder.count: expected an integer"},
+        {R"({"name":"R","children":[{"name":"K","components":[{"type":"Holder","mood":"Sad"}]}]})",
+         "prefabs/T.json: R/K: Holder.mood: expected one of: Calm, Happy, Grumpy"},
+        {R"({"name":"R","components":[{"type":"Holder","target":"@Nope"}]})",
+         "prefabs/T.json: R: Holder.target: reference \"@Nope\" names no object of this file"},
+        {R"({"name":"R","components":[{"type":"Holder","part":"@."}]})",
+         "prefabs/T.json: R: Holder.part: reference \"@.\": object 'R' has no matching component of the right type"},
+        {R"({"name":"R","components":[{"type":"Holder","slots":[{"pos":1},{"bad":2}]}]})",
+         "prefabs/T.json: R: Holder.slots[1].bad: unknown field"},
+        {R"({"name":"R","components":[{"type":"Nobody"}]})", "prefabs/T.json: R: components[0]: unknown component type 'Nobody'"},
+        {R"({"name":"R","colour":1})", "prefabs/T.json: R: colour: unknown field"},
+        {R"({"name":"R","components":[{"type":"Holder","tint":[2,0,0]}]})", "prefabs/T.json: R: Holder.tint:"},
+        {R"({"name": "R", )", "prefabs/T.json: malformed JSON"},
+    };
+    for (const Case& c : cases) {
+        std::string err = ErrorOf(c.json);
+        EXPECT_EQ(err.rfind(c.expected, 0), 0u) << "got: " << err;
+        EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+    }
+}
+
+TEST_F(ContentTest, ScenesLoadWithTemplateInstancesAndClonesKeepOutsideReferences) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "upshift_content_test";
+    fs::create_directories(dir / "prefabs");
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "settings.json") << R"({"scenes": ["main"]})";
+    std::ofstream(dir / "prefabs/Wheel.json") << R"({"name":"Wheel","components":[{"type":"Part","weight":7}]})";
+    std::ofstream(dir / "scenes/main.json") << R"({"objects": [
+        {"name": "Car", "components": [{"type": "Holder", "target": "@Car/W1", "part": "@Car/W1:Part"}],
+         "children": [{"name": "W1", "prefab": "prefab:Wheel", "position": [1, 0, 0]}]},
+        {"name": "Spare", "components": [{"type": "Holder", "target": "@Car"}]}
+    ]})";
+    ContentLoader loader;
+    std::string err;
+    ASSERT_TRUE(loader.LoadAll(dir.string(), err)) << err;
+    ASSERT_TRUE(loader.BuildScene(scene, 0));
+    GameObject* car = scene.Find("Car");
+    ASSERT_NE(car, nullptr);
+    auto* h = car->GetComponent<Holder>();
+    EXPECT_EQ(h->target->name, "W1");
+    EXPECT_FLOAT_EQ(h->part->weight, 7.0f);
+    EXPECT_EQ(h->target->transform().localPosition().x, 1.0f);
+
+    GameObject* spare = scene.Find("Spare");
+    GameObject* clone = Instantiate(spare, nullptr);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetComponent<Holder>()->target.Get(), car) << "a reference outside the clone keeps its target";
+    fs::remove_all(dir);
+}
+
+TEST_F(ContentTest, LoadAllRefusesABrokenTemplateEvenIfNoSceneUsesIt) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "upshift_content_test2";
+    fs::create_directories(dir / "prefabs");
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "settings.json") << R"({"scenes": ["main"]})";
+    std::ofstream(dir / "scenes/main.json") << R"({"objects": []})";
+    std::ofstream(dir / "prefabs/Broken.json") << R"({"name":"B","components":[{"type":"Part","weight":"heavy"}]})";
+    ContentLoader loader;
+    std::string err;
+    EXPECT_FALSE(loader.LoadAll(dir.string(), err));
+    EXPECT_EQ(err, "prefabs/Broken.json: B: Part.weight: expected a number");
+    fs::remove_all(dir);
+}
