@@ -16,7 +16,7 @@ class Texture;
 
 struct UIVertex {
     Vector2 position;  // pixels, origin bottom-left
-    Vector2 uv;        // texture coordinates, (0,0) = first row of the texture's pixel data
+    Vector2 uv;        // texture coordinates, (0,0) = bottom-left of the image, (1,1) = top-right
     Color color;       // multiplies the texture sample (straight alpha)
 };
 
