@@ -1,0 +1,26 @@
+// The boot scene's only object: survives every scene load, starts the
+// advertising service once per application start and loads the game scene.
+#pragma once
+
+#include "platform/content/Reflect.h"
+#include "platform/core/Ref.h"
+
+namespace up {
+
+class LevelManager : public Component {
+public:
+    static inline Ref<LevelManager> instance;
+
+    bool firstLevelInSession = true;  // false once the player has left a level
+    int gameSceneIndex = 1;           // 1, the scene that holds one level
+
+    void Awake() override;
+    void Start() override;
+
+    static void Reflect(Reflector<LevelManager>& r);
+
+private:
+    bool isPrimary_ = false;
+};
+
+}  // namespace up

@@ -1,0 +1,29 @@
+// The program: command line, content, saved state and services, then the
+// frame loop in a window or headless.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/app/CommandLine.h"
+
+namespace up {
+
+class Scene;
+
+// What the game plugs into the program.
+struct GameHooks {
+    std::function<void()> registerTypes;                 // RegisterType<...> for every game component
+    std::function<void(const CommandLine&)> onStart;     // after content and services are ready
+    std::function<void()> beforeFrame;                   // e.g. the autoplay bot, before input is read
+    std::function<std::string()> summary;                // extra text of the headless summary line
+    std::string defaultContentDir;
+};
+
+class App {
+public:
+    // Runs the whole program; returns the process exit code.
+    static int Main(int argc, const char* const* argv, const GameHooks& hooks);
+};
+
+}  // namespace up

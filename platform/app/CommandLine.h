@@ -1,0 +1,33 @@
+// The program's command line. Every flag is documented in Usage().
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace up {
+
+struct CommandLine {
+    bool headless = false;        // no window, no audio device, fixed frame time 1/60 s
+    bool autoplay = false;        // a built-in player drives the pointer
+    long long frames = -1;        // stop after N frames (-1 = no limit)
+    int levels = -1;              // stop after N completed levels (-1 = no limit)
+    uint64_t seed = 0;            // seeds all randomness
+    bool seedGiven = false;
+    std::string savePath;         // empty = the user's data folder
+    std::string contentDir;       // empty = the source or installed content/
+    std::string screenshotPath;   // write a PNG of frame `atFrame`
+    long long atFrame = -1;
+    bool report = false;          // one JSON line per completed level on stdout
+    std::string ads = "always";   // test-ad fill: always | never | flaky
+    bool gles = false;            // GLES 3.0 context (the phone path)
+    std::string vehicle;          // start on this vehicle without touching the save
+    int safeTop = 0, safeBottom = 0;  // safe-area insets in pixels, for testing
+    int width = 540, height = 960;    // window size
+    bool help = false;
+
+    // Parses argv; false with a one-line `error` on a bad flag or value.
+    static bool Parse(int argc, const char* const* argv, CommandLine& out, std::string& error);
+    static std::string Usage();
+};
+
+}  // namespace up

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/app/CommandLine.h"
+
+using namespace up;
+
+namespace {
+bool ParseArgs(std::vector<const char*> args, CommandLine& cl, std::string& err) {
+    args.insert(args.begin(), "upshift");
+    return CommandLine::Parse(int(args.size()), args.data(), cl, err);
+}
+}  // namespace
+
+TEST(CommandLineTest, AcceptsTheDocumentedFlags) {
+    CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(ParseArgs({"--headless", "--autoplay", "--frames", "600", "--levels", "3", "--seed", "7", "--save",
+                           "u.db", "--report", "--ads", "flaky", "--safe-area", "80,40", "--vehicle", "Hoverboard",
+                           "--screenshot", "a.png", "--at-frame", "30"},
+                          cl, err))
+        << err;
+    EXPECT_TRUE(cl.headless && cl.autoplay && cl.report && cl.seedGiven);
+    EXPECT_EQ(cl.frames, 600);
+    EXPECT_EQ(cl.levels, 3);
+    EXPECT_EQ(cl.seed, 7u);
+    EXPECT_EQ(cl.savePath, "u.db");
+    EXPECT_EQ(cl.ads, "flaky");
+    EXPECT_EQ(cl.safeTop, 80);
+    EXPECT_EQ(cl.safeBottom, 40);
+    EXPECT_EQ(cl.vehicle, "Hoverboard");
+    EXPECT_EQ(cl.atFrame, 30);
+}
+
+TEST(CommandLineTest, RefusesBadFlagsWithOneClearLine) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    } cases[] = {
+        {{"--frams", "3"}, "unknown option '--frams' (see --help)"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-1"}, "--frames needs a whole number >= 0, got '-1'"},
+        {{"--seed", "x"}, "--seed needs a whole number >= 0, got 'x'"},
+        {{"--ads", "sometimes"}, "--ads must be always, never or flaky, got 'sometimes'"},
+        {{"--safe-area", "80"}, "--safe-area needs TOP,BOTTOM in pixels, got '80'"},
+        {{"--at-frame", "5"}, "--at-frame needs --screenshot PATH"},
+        {{"--levels", "0"}, "--levels needs a whole number >= 1, got '0'"},
+    };
+    for (auto& c : cases) {
+        CommandLine cl;
+        std::string err;
+        EXPECT_FALSE(ParseArgs(c.args, cl, err));
+        EXPECT_EQ(err, c.error);
+    }
+}
