@@ -1,0 +1,176 @@
+#include "platform/audio/AudioClip.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace up {
+
+namespace {
+
+constexpr int kMaxSourceRate = 384000;
+
+std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+// Linear-interpolation resampling of interleaved 16-bit frames to the output
+// rate, mono duplicated to both channels. Good enough for short interface clips.
+std::vector<std::int16_t> ToOutputFormat(const std::int16_t* src, std::size_t frames, int channels, int rate) {
+    if (frames == 0) return {};
+    std::size_t outFrames =
+        std::max<std::size_t>(1, std::size_t(std::llround(double(frames) * AudioClip::kRate / double(rate))));
+    std::vector<std::int16_t> out(outFrames * AudioClip::kChannels);
+    double step = double(rate) / AudioClip::kRate;  // source frames per output frame
+    for (std::size_t j = 0; j < outFrames; ++j) {
+        double pos = double(j) * step;
+        std::size_t i0 = std::min(frames - 1, std::size_t(pos));
+        std::size_t i1 = std::min(frames - 1, i0 + 1);
+        double frac = pos - double(i0);
+        for (int c = 0; c < AudioClip::kChannels; ++c) {
+            int sc = channels == 1 ? 0 : c;
+            double a = src[i0 * std::size_t(channels) + std::size_t(sc)];
+            double b = src[i1 * std::size_t(channels) + std::size_t(sc)];
+            out[j * AudioClip::kChannels + std::size_t(c)] =
+                std::int16_t(std::clamp(std::lround(a + (b - a) * frac), -32768L, 32767L));
+        }
+    }
+    return out;
+}
+
+bool ValidAssetName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+    // No ".." path element: assets stay inside the content folder.
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, const std::vector<std::int16_t>& samples,
+                                                  int channels, int rate) {
+    UPSHIFT_ASSERT((channels == 1 || channels == 2) && rate > 0, "AudioClip::FromSamples: 1 or 2 channels, rate > 0");
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+    clip->name_ = name;
+    clip->sourceChannels_ = channels;
+    clip->sourceRate_ = rate;
+    clip->samples_ = std::make_shared<const std::vector<std::int16_t>>(
+        ToOutputFormat(samples.data(), samples.size() / std::size_t(channels), channels, rate));
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                                                   std::string& error) {
+    const std::uint8_t* b = bytes.data();
+    std::size_t size = bytes.size();
+    if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
+        error = "not a WAV file (no RIFF/WAVE header)";
+        return nullptr;
+    }
+    bool haveFormat = false;
+    int format = 0, channels = 0, bits = 0, blockAlign = 0;
+    std::uint32_t rate = 0;
+    const std::uint8_t* data = nullptr;
+    std::size_t dataBytes = 0;
+    std::size_t pos = 12;
+    while (pos + 8 <= size) {
+        const std::uint8_t* chunk = b + pos;
+        std::size_t chunkSize = U32(chunk + 4);
+        std::size_t body = pos + 8;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (chunkSize < 16 || body + chunkSize > size) {
+                error = "broken fmt chunk";
+                return nullptr;
+            }
+            format = U16(b + body);
+            channels = U16(b + body + 2);
+            rate = U32(b + body + 4);
+            blockAlign = U16(b + body + 12);
+            bits = U16(b + body + 14);
+            if (format == 0xFFFE && chunkSize >= 40) format = U16(b + body + 24);  // extensible: sub-format tag
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (body + chunkSize > size) {
+                error = "data chunk claims " + std::to_string(chunkSize) + " bytes but only " +
+                        std::to_string(size - body) + " follow (truncated file)";
+                return nullptr;
+            }
+            data = b + body;
+            dataBytes = chunkSize;
+            break;
+        }
+        pos = body + chunkSize + (chunkSize & 1);  // chunks are padded to even sizes
+    }
+    if (!haveFormat) {
+        error = "no fmt chunk";
+        return nullptr;
+    }
+    if (format != 1 || bits != 16) {
+        error = "unsupported sample format (format tag " + std::to_string(format) + ", " + std::to_string(bits) +
+                " bits): only 16-bit PCM is read";
+        return nullptr;
+    }
+    if (channels != 1 && channels != 2) {
+        error = std::to_string(channels) + " channels: only mono and stereo are read";
+        return nullptr;
+    }
+    if (rate == 0 || rate > std::uint32_t(kMaxSourceRate) || blockAlign != channels * 2) {
+        error = "inconsistent fmt chunk (rate " + std::to_string(rate) + ", block " + std::to_string(blockAlign) + ")";
+        return nullptr;
+    }
+    if (!data) {
+        error = "no data chunk";
+        return nullptr;
+    }
+    std::size_t frames = dataBytes / std::size_t(blockAlign);  // a trailing partial frame is dropped
+    if (frames == 0) {
+        error = "no samples";
+        return nullptr;
+    }
+    std::vector<std::int16_t> samples(frames * std::size_t(channels));
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(U16(data + 2 * i));
+    return FromSamples(name, samples, channels, int(rate));
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, const std::string& name, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    auto clip = FromWavBytes(name, bytes, why);
+    if (!clip) error = path + ": " + why;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& contentDir, const std::string& name,
+                                                std::string& error) {
+    if (!ValidAssetName(name)) {
+        error = "clip name \"" + name + "\" is not a relative name inside content/audio";
+        return nullptr;
+    }
+    return LoadFile(contentDir + "/audio/" + name + ".wav", name, error);
+}
+
+std::size_t AudioClip::OffsetForTime(float seconds) const {
+    if (!(seconds > 0.0f)) return 0;
+    double frame = std::round(double(seconds) * kRate);
+    if (frame >= double(Frames())) return Bytes();
+    return std::size_t(frame) * kFrameBytes;
+}
+
+}  // namespace up

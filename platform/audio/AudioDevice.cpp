@@ -1,0 +1,202 @@
+#include "platform/audio/AudioDevice.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace up {
+
+namespace {
+
+// One mixer channel. A play is a raw chunk pointing into the clip's samples at the
+// start offset; the chunk and those samples are kept until the mixer reports the
+// channel finished.
+struct Voice {
+    Mix_Chunk* chunk = nullptr;
+    std::shared_ptr<const std::vector<std::int16_t>> samples;
+    std::uint64_t serial = 0;            // start order, to pick the oldest voice
+    std::atomic<bool> finished{false};   // set by the mixer, possibly on its audio thread
+};
+
+struct State {
+    bool openCalled = false;
+    bool audible = false;
+    bool muted = false;
+    bool toldSilent = false;
+    std::uint64_t serial = 0;
+    std::array<Voice, AudioDevice::kVoices> voices;
+    int playCount = 0;
+    std::optional<PlayRecord> last;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void OnChannelFinished(int channel) {
+    if (channel >= 0 && channel < AudioDevice::kVoices) S().voices[std::size_t(channel)].finished.store(true);
+}
+
+void RunSilent(const std::string& why) {
+    State& s = S();
+    if (!s.toldSilent) Log::Info("audio: running silent (" + why + ")");
+    s.toldSilent = true;
+}
+
+void Record(const AudioClip& clip, float volume, float startTime, bool audible) {
+    State& s = S();
+    s.last = PlayRecord{clip.Name(), startTime, volume, audible};
+    ++s.playCount;
+}
+
+int PickVoice() {
+    State& s = S();
+    int oldest = 0;
+    for (int i = 0; i < AudioDevice::kVoices; ++i) {
+        if (!s.voices[std::size_t(i)].chunk) return i;
+        if (s.voices[std::size_t(i)].serial < s.voices[std::size_t(oldest)].serial) oldest = i;
+    }
+    Mix_HaltChannel(oldest);  // reports the channel finished before it returns
+    AudioDevice::Update();
+    return oldest;
+}
+
+}  // namespace
+
+bool AudioDevice::Open(bool wantOutput) {
+    State& s = S();
+    if (s.openCalled) return s.audible;
+    s.openCalled = true;
+    if (!wantOutput) {
+        RunSilent("no output requested");
+        return false;
+    }
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    if (driver && SDL_strcasecmp(driver, "dummy") == 0) {
+        RunSilent("SDL_AUDIODRIVER=dummy");
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        RunSilent(std::string("no audio: ") + SDL_GetError());
+        return false;
+    }
+    // No format changes allowed: SDL converts to the hardware itself, so the
+    // clips' samples always match the mixer.
+    if (Mix_OpenAudioDevice(AudioClip::kRate, AUDIO_S16SYS, AudioClip::kChannels, kBufferFrames, nullptr, 0) != 0) {
+        RunSilent(std::string("no audio device: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kVoices);
+    Mix_ChannelFinished(OnChannelFinished);
+    Mix_MasterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
+    s.audible = true;
+    const char* name = SDL_GetCurrentAudioDriver();
+    Log::Info(std::string("audio: ") + std::to_string(AudioClip::kRate) + " Hz stereo on " + (name ? name : "?"));
+    return true;
+}
+
+void AudioDevice::Close() {
+    State& s = S();
+    if (s.audible) {
+        Mix_HaltChannel(-1);
+        Update();
+        Mix_ChannelFinished(nullptr);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    s.audible = false;
+    s.openCalled = false;
+}
+
+bool AudioDevice::IsAudible() { return S().audible; }
+
+void AudioDevice::SetMuted(bool muted) {
+    State& s = S();
+    s.muted = muted;
+    if (s.audible) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool AudioDevice::Muted() { return S().muted; }
+
+bool AudioDevice::Play(const AudioClip& clip, float volume, float startTime) {
+    State& s = S();
+    if (s.muted) return false;
+    std::size_t offset = clip.OffsetForTime(startTime);
+    if (offset >= clip.Bytes()) return false;
+    volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (!s.audible) {
+        Record(clip, volume, startTime, false);
+        return true;
+    }
+
+    Update();
+    int channel = PickVoice();
+    Voice& v = s.voices[std::size_t(channel)];
+    // The mixer only reads the buffer (QuickLoad chunks are never freed by it).
+    auto* bytes = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(clip.Samples()->data()));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes + offset, Uint32(clip.Bytes() - offset));
+    if (!chunk) {
+        Log::ErrorOnce("audio.chunk", std::string("audio: cannot make a chunk: ") + Mix_GetError());
+        return false;
+    }
+    Mix_VolumeChunk(chunk, int(std::lround(volume * MIX_MAX_VOLUME)));
+    v.chunk = chunk;
+    v.samples = clip.Samples();
+    v.serial = ++s.serial;
+    v.finished.store(false);
+    if (Mix_PlayChannel(channel, chunk, 0) < 0) {
+        Log::ErrorOnce("audio.play", std::string("audio: cannot play: ") + Mix_GetError());
+        Mix_FreeChunk(chunk);
+        v.chunk = nullptr;
+        v.samples.reset();
+        return false;
+    }
+    Record(clip, volume, startTime, true);
+    return true;
+}
+
+void AudioDevice::StopAll() {
+    if (!S().audible) return;
+    Mix_HaltChannel(-1);
+    Update();
+}
+
+void AudioDevice::Update() {
+    for (Voice& v : S().voices) {
+        if (v.chunk && v.finished.load()) {
+            Mix_FreeChunk(v.chunk);
+            v.chunk = nullptr;
+            v.samples.reset();
+        }
+    }
+}
+
+int AudioDevice::ActiveVoices() {
+    Update();
+    int n = 0;
+    for (const Voice& v : S().voices) n += v.chunk ? 1 : 0;
+    return n;
+}
+
+int AudioDevice::PlayCount() { return S().playCount; }
+
+std::optional<PlayRecord> AudioDevice::LastPlayed() { return S().last; }
+
+void AudioDevice::ResetStats() {
+    S().playCount = 0;
+    S().last.reset();
+}
+
+}  // namespace up

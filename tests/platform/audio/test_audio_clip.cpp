@@ -1,0 +1,212 @@
+#include "platform/audio/AudioClip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace up {
+namespace {
+
+const std::string kContent = std::string(UPSHIFT_SOURCE_DIR) + "/content";
+
+// A WAV file image; fields can be bent to make broken files.
+struct WavSpec {
+    int format = 1, channels = 1, rate = 44100, bits = 16;
+    std::vector<std::int16_t> samples = {0, 1000, -1000, 2000};
+    bool listChunkFirst = false;  // an odd-sized chunk before the data (tests padding)
+    long dataSizeDelta = 0;       // claim more (or fewer) data bytes than present
+    bool writeFmt = true, writeData = true;
+};
+
+void Put(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+std::vector<std::uint8_t> MakeWav(const WavSpec& w) {
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    if (w.writeFmt) {
+        out.insert(out.end(), {'f', 'm', 't', ' '});
+        Put(out, 16, 4);
+        Put(out, std::uint32_t(w.format), 2);
+        Put(out, std::uint32_t(w.channels), 2);
+        Put(out, std::uint32_t(w.rate), 4);
+        Put(out, std::uint32_t(w.rate * w.channels * w.bits / 8), 4);
+        Put(out, std::uint32_t(w.channels * w.bits / 8), 2);
+        Put(out, std::uint32_t(w.bits), 2);
+    }
+    if (w.listChunkFirst) {
+        out.insert(out.end(), {'L', 'I', 'S', 'T'});
+        Put(out, 3, 4);
+        out.insert(out.end(), {'a', 'b', 'c', 0});  // 3 bytes + pad
+    }
+    if (w.writeData) {
+        out.insert(out.end(), {'d', 'a', 't', 'a'});
+        Put(out, std::uint32_t(long(w.samples.size() * 2) + w.dataSizeDelta), 4);
+        for (std::int16_t s : w.samples) Put(out, std::uint16_t(s), 2);
+    }
+    std::uint32_t riff = std::uint32_t(out.size() - 8);
+    for (int i = 0; i < 4; ++i) out[4 + std::size_t(i)] = std::uint8_t(riff >> (8 * i));
+    return out;
+}
+
+TEST(AudioClip, StartOffsetsAreWholeFramesAndStopAtTheEnd) {
+    auto clip = AudioClip::FromSamples("c", std::vector<std::int16_t>(2 * 48000, 0), 2, 48000);  // 1 s stereo
+    ASSERT_EQ(clip->Frames(), 48000u);
+    struct Case {
+        float seconds;
+        std::size_t offset;
+    } cases[] = {
+        {0, 0},
+        {-1, 0},
+        {std::nanf(""), 0},
+        {0.05f, 2400 * 4},
+        {0.07f, 3360 * 4},
+        {0.1f, 4800 * 4},
+        {0.7f, 33600 * 4},                    // 0.7f is stored as 0.69999999: rounds, not floors
+        {1.0f / 96000.0f * 0.9f, 0},          // under half a frame
+        {1.0f / 48000.0f * 1.6f, 2 * 4},      // nearest frame
+        {0.9999f, 47995 * 4},
+        {1.0f, clip->Bytes()},                // at the end: nothing left
+        {5.0f, clip->Bytes()},
+        {std::numeric_limits<float>::infinity(), clip->Bytes()},
+    };
+    for (const Case& c : cases) {
+        std::size_t off = clip->OffsetForTime(c.seconds);
+        EXPECT_EQ(off, c.offset) << c.seconds << " s";
+        EXPECT_EQ(off % AudioClip::kFrameBytes, 0u) << c.seconds << " s";
+    }
+}
+
+TEST(AudioClip, ConvertsToStereo48k) {
+    // Mono 24 kHz ramp: twice the frames, interpolated midpoints, both channels alike.
+    auto clip = AudioClip::FromSamples("ramp", {0, 1000, 2000, 3000}, 1, 24000);
+    ASSERT_EQ(clip->Frames(), 8u);
+    const std::vector<std::int16_t>& s = *clip->Samples();
+    std::vector<std::int16_t> left;
+    for (std::size_t i = 0; i < clip->Frames(); ++i) {
+        EXPECT_EQ(s[2 * i], s[2 * i + 1]);
+        left.push_back(s[2 * i]);
+    }
+    EXPECT_EQ(left, (std::vector<std::int16_t>{0, 500, 1000, 1500, 2000, 2500, 3000, 3000}));
+    EXPECT_EQ(clip->SourceRate(), 24000);
+    EXPECT_EQ(clip->SourceChannels(), 1);
+
+    // Stereo keeps its channels apart; 44.1 kHz -> 48 kHz keeps the duration.
+    std::vector<std::int16_t> stereo;
+    for (int i = 0; i < 44100; ++i) stereo.insert(stereo.end(), {1000, -1000});
+    auto second = AudioClip::FromSamples("s", stereo, 2, 44100);
+    EXPECT_EQ(second->Frames(), 48000u);
+    EXPECT_FLOAT_EQ(second->Length(), 1.0f);
+    EXPECT_EQ((*second->Samples())[1000], 1000);
+    EXPECT_EQ((*second->Samples())[1001], -1000);
+}
+
+TEST(AudioClip, DecodesPcmWav) {
+    std::string error;
+    WavSpec mono;
+    mono.rate = 48000;
+    auto a = AudioClip::FromWavBytes("a", MakeWav(mono), error);
+    ASSERT_TRUE(a) << error;
+    EXPECT_EQ(*a->Samples(), (std::vector<std::int16_t>{0, 0, 1000, 1000, -1000, -1000, 2000, 2000}));
+
+    WavSpec stereo;
+    stereo.channels = 2;
+    stereo.rate = 48000;
+    stereo.listChunkFirst = true;
+    stereo.samples.push_back(7);  // a trailing half frame is dropped
+    auto b = AudioClip::FromWavBytes("b", MakeWav(stereo), error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_EQ(*b->Samples(), (std::vector<std::int16_t>{0, 1000, -1000, 2000}));
+    EXPECT_EQ(b->Name(), "b");
+}
+
+TEST(AudioClip, RejectsWhatItCannotPlay) {
+    struct Case {
+        const char* what;
+        WavSpec spec;
+        const char* mentions;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* what, auto bend, const char* mentions) {
+        WavSpec w;
+        bend(w);
+        cases.push_back({what, w, mentions});
+    };
+    add("8-bit", [](WavSpec& w) { w.bits = 8; }, "16-bit");
+    add("float", [](WavSpec& w) { w.format = 3; w.bits = 32; }, "16-bit");
+    add("surround", [](WavSpec& w) { w.channels = 6; }, "channels");
+    add("zero rate", [](WavSpec& w) { w.rate = 0; }, "rate");
+    add("truncated", [](WavSpec& w) { w.dataSizeDelta = 100; }, "truncated");
+    add("no data", [](WavSpec& w) { w.writeData = false; }, "data");
+    add("no fmt", [](WavSpec& w) { w.writeFmt = false; }, "fmt");
+    add("empty", [](WavSpec& w) { w.samples.clear(); }, "no samples");
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(AudioClip::FromWavBytes("x", MakeWav(c.spec), error)) << c.what;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(AudioClip::FromWavBytes("x", {'R', 'I', 'F', 'F'}, error));
+    EXPECT_FALSE(AudioClip::FromWavBytes("x", std::vector<std::uint8_t>(64, 0), error));
+}
+
+TEST(AudioClip, LoadsAssetsByName) {
+    std::string error;
+    EXPECT_FALSE(AudioClip::LoadAsset(kContent, "no_such_clip", error));
+    EXPECT_NE(error.find("audio/no_such_clip.wav"), std::string::npos) << error;
+    for (const char* bad : {"", "../audio/coin", "/etc/passwd", "a//b", "a\\b"}) {
+        error.clear();
+        EXPECT_FALSE(AudioClip::LoadAsset(kContent, bad, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    EXPECT_STREQ(AudioClip::kAssetKind, "clip");
+}
+
+// Peak magnitude of the output samples from `from` to `to` seconds, 0..1.
+float Peak(const AudioClip& clip, float from, float to) {
+    const std::vector<std::int16_t>& s = *clip.Samples();
+    std::size_t a = clip.OffsetForTime(from) / sizeof(std::int16_t);
+    std::size_t b = std::min(s.size(), clip.OffsetForTime(to) / sizeof(std::int16_t));
+    int peak = 0;
+    for (std::size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(int(s[i])));
+    return float(peak) / 32768.0f;
+}
+
+TEST(AudioClip, GeneratedClipsLoadAndSoundRightFromTheirStartTimes) {
+    // The game starts each clip a little way in; the attack must come after that
+    // point, and the point itself must be quiet so the start does not click.
+    struct Case {
+        const char* name;
+        float startTime;
+        float maxLength;
+    } cases[] = {
+        {"coin", 0.1f, 0.5f},      {"button", 0.05f, 0.5f}, {"upgrade", 0.05f, 0.5f},
+        {"boost", 0.07f, 0.6f},    {"knock", 0.05f, 0.5f},  {"jump", 0.05f, 0.5f},
+        {"land", 0.05f, 0.5f},     {"confetti", 0.05f, 0.5f}, {"chest", 0.05f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto clip = AudioClip::LoadAsset(kContent, c.name, error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->SourceRate(), 44100) << c.name;
+        EXPECT_EQ(clip->SourceChannels(), 1) << c.name;
+        EXPECT_GT(clip->Length(), c.startTime + 0.1f) << c.name;
+        EXPECT_LE(clip->Length(), c.maxLength) << c.name;
+        float peak = Peak(*clip, 0, clip->Length());
+        EXPECT_NEAR(peak, 0.5f, 0.03f) << c.name << ": peak should sit near -6 dBFS";
+        EXPECT_LT(Peak(*clip, 0, c.startTime + 0.002f), 0.01f) << c.name << ": sound before its start time";
+        EXPECT_NEAR(Peak(*clip, c.startTime, clip->Length()), peak, 1e-6f) << c.name << ": attack cut off";
+        EXPECT_LT(Peak(*clip, clip->Length() - 0.002f, clip->Length()), 0.01f) << c.name << ": no fade at the end";
+    }
+    std::string error;
+    auto coin = AudioClip::LoadAsset(kContent, "coin", error);
+    ASSERT_TRUE(coin);
+    EXPECT_EQ(coin->Frames(), 22080u);  // 0.46 s: 20286 frames at 44.1 kHz
+}
+
+}  // namespace
+}  // namespace up
