@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace up::Mathf {
 
@@ -15,8 +16,11 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// The type follows `v`, so Clamp(speed, 0, 1) clamps a float and Clamp(index, 0, n) an int.
+template <typename T>
+constexpr T Clamp(T v, std::type_identity_t<T> lo, std::type_identity_t<T> hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 
 // a + (b - a) * t with t clamped to 0..1.

@@ -21,6 +21,15 @@ TEST(Mathf, LerpClampsItsFractionAndLerpUnclampedDoesNot) {
     EXPECT_EQ(Mathf::Lerp(Color(0, 0, 0, 0), Color(1, 0.5f, 0.25f, 1), 0.5f), Color(0.5f, 0.25f, 0.125f, 0.5f));
 }
 
+TEST(Mathf, ClampKeepsTheTypeOfItsValue) {
+    EXPECT_FLOAT_EQ(Mathf::Clamp(0.5f, 0, 1), 0.5f);  // int bounds for a float value
+    EXPECT_FLOAT_EQ(Mathf::Clamp(-2.5f, -1, 1), -1.0f);
+    EXPECT_EQ(Mathf::Clamp(7, 0, 5), 5);
+    EXPECT_EQ(Mathf::Clamp(-3, 0, 5), 0);
+    EXPECT_FLOAT_EQ(Mathf::Clamp01(1.2f), 1.0f);
+    EXPECT_FLOAT_EQ(Mathf::Clamp01(-0.2f), 0.0f);
+}
+
 TEST(Mathf, InverseLerpIsClampedAndZeroForAnEmptyRange) {
     struct Case {
         float a, b, v, expected;
