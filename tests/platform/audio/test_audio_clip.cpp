@@ -14,7 +14,7 @@ namespace {
 const std::string kContent = std::string(UPSHIFT_SOURCE_DIR) + "/content";
 
 // A WAV file image; fields can be bent to make broken files.
-struct WavSpec {
+struct WavFields {
     int format = 1, channels = 1, rate = 44100, bits = 16;
     std::vector<std::int16_t> samples = {0, 1000, -1000, 2000};
     bool listChunkFirst = false;  // an odd-sized chunk before the data (tests padding)
@@ -26,7 +26,7 @@ void Put(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
 }
 
-std::vector<std::uint8_t> MakeWav(const WavSpec& w) {
+std::vector<std::uint8_t> MakeWav(const WavFields& w) {
     std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
     if (w.writeFmt) {
         out.insert(out.end(), {'f', 'm', 't', ' '});
@@ -107,13 +107,13 @@ TEST(AudioClip, ConvertsToStereo48k) {
 
 TEST(AudioClip, DecodesPcmWav) {
     std::string error;
-    WavSpec mono;
+    WavFields mono;
     mono.rate = 48000;
     auto a = AudioClip::FromWavBytes("a", MakeWav(mono), error);
     ASSERT_TRUE(a) << error;
     EXPECT_EQ(*a->Samples(), (std::vector<std::int16_t>{0, 0, 1000, 1000, -1000, -1000, 2000, 2000}));
 
-    WavSpec stereo;
+    WavFields stereo;
     stereo.channels = 2;
     stereo.rate = 48000;
     stereo.listChunkFirst = true;
@@ -127,26 +127,26 @@ TEST(AudioClip, DecodesPcmWav) {
 TEST(AudioClip, RejectsWhatItCannotPlay) {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavFields fields;
         const char* mentions;
     };
     std::vector<Case> cases;
     auto add = [&](const char* what, auto bend, const char* mentions) {
-        WavSpec w;
+        WavFields w;
         bend(w);
         cases.push_back({what, w, mentions});
     };
-    add("8-bit", [](WavSpec& w) { w.bits = 8; }, "16-bit");
-    add("float", [](WavSpec& w) { w.format = 3; w.bits = 32; }, "16-bit");
-    add("surround", [](WavSpec& w) { w.channels = 6; }, "channels");
-    add("zero rate", [](WavSpec& w) { w.rate = 0; }, "rate");
-    add("truncated", [](WavSpec& w) { w.dataSizeDelta = 100; }, "truncated");
-    add("no data", [](WavSpec& w) { w.writeData = false; }, "data");
-    add("no fmt", [](WavSpec& w) { w.writeFmt = false; }, "fmt");
-    add("empty", [](WavSpec& w) { w.samples.clear(); }, "no samples");
+    add("8-bit", [](WavFields& w) { w.bits = 8; }, "16-bit");
+    add("float", [](WavFields& w) { w.format = 3; w.bits = 32; }, "16-bit");
+    add("surround", [](WavFields& w) { w.channels = 6; }, "channels");
+    add("zero rate", [](WavFields& w) { w.rate = 0; }, "rate");
+    add("truncated", [](WavFields& w) { w.dataSizeDelta = 100; }, "truncated");
+    add("no data", [](WavFields& w) { w.writeData = false; }, "data");
+    add("no fmt", [](WavFields& w) { w.writeFmt = false; }, "fmt");
+    add("empty", [](WavFields& w) { w.samples.clear(); }, "no samples");
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(AudioClip::FromWavBytes("x", MakeWav(c.spec), error)) << c.what;
+        EXPECT_FALSE(AudioClip::FromWavBytes("x", MakeWav(c.fields), error)) << c.what;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
     }
     std::string error;
