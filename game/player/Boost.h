@@ -1,0 +1,50 @@
+// The view's reaction to treadmills: shifts the camera rig along a set
+// direction and widens the field of view while a strip pushes the speed, then
+// lets both settle; shows the speed-line particles while a boost or a strong
+// push lasts. Stops taking treadmill input after the launch.
+#pragma once
+
+#include "platform/content/Reflect.h"
+
+namespace up {
+
+class Camera;
+class ParticleSystem;
+
+class Boost : public Component {
+public:
+    static inline Ref<Boost> instance;
+
+    bool useSpeedLines = true;                  // speed lines are used at all
+    AnimationCurve activationCurve = AnimationCurve::Linear(0, 0, 1, 1);  // |currentValue| -> shift fraction
+    Vector2 overallMultiplier{1, 1};            // shift length for positive / negative values, world units
+    float upAdjustSpeed = 3;                    // rate per second away from rest
+    float downAdjustSpeed = 1.5f;               // rate per second back toward rest
+    float treadmillAmount = 1;                  // target value per unit of treadmill factor
+    Ref<GameObject> speedLines;                 // the speed-line effect object
+    Ref<Camera> cam;                            // camera whose field of view follows currentValue
+    Vector3 centerPos{0, 0, 0};                 // the rig's rest position in the world
+    Vector3 shiftDir{0, 0, 1};                  // direction of the shift (normalised in use)
+    Vector2 fovRange{60, 70};                   // field of view (degrees) at currentValue 0 and 1
+
+    float currentValue = 0;                     // present strength (negative on backward strips)
+    float desiredValue = 0;                     // strength it moves toward
+    float baseDesiredValue = 0;                 // strength the current treadmill contact asks for
+    bool speedLinesActiveFromManualBoost = false;
+
+    void Awake() override;
+    void Start() override;
+
+    // Speed lines active exactly when a manual boost wants them or `b`.
+    void UpdateSpeedLines(bool b);
+    // Stops taking treadmill input; the effect settles to rest.
+    void DisableBoosts();
+
+    static void Reflect(Reflector<Boost>& r);
+
+private:
+    float lastTreadmillFactor = 0;  // last non-zero treadmill factor
+    bool canAddBoosts = true;
+};
+
+}  // namespace up

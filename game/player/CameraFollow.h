@@ -1,0 +1,38 @@
+// Takes over the camera when the rider is launched at the finish: detaches
+// the camera object and follows the flying hip in the physics step, rising
+// and widening its view the higher the rider flies.
+#pragma once
+
+#include "platform/content/Reflect.h"
+
+namespace up {
+
+class Rigidbody;
+
+class CameraFollow : public Component {
+public:
+    static inline Ref<CameraFollow> instance;
+
+    float adjustSpeed = 3;  // rate per second at which the camera closes in on its goal
+
+    void Awake() override;
+    void FixedUpdate() override;
+
+    // Starts following `target` (the rider's hip); keeps the present offset.
+    void StartFollow(Rigidbody* target);
+    bool IsFollowing() const { return isFollowing; }
+
+    static void Reflect(Reflector<CameraFollow>& r);
+
+private:
+    bool isFollowing = false;
+    Vector3 offset{0, 0, 0};           // camera minus rider position at the launch
+    Ref<Rigidbody> target;
+    float minHeight = 3.5f;            // lowest camera height
+    float baseMult = 1.3f;             // offset scale on the ground
+    float offsetHeightMult = 2;        // extra offset scale at full height
+    Vector2 heightRangeMult{0, 65};    // rider heights mapped to height fraction 0 and 1
+    Vector2 fovRangeMult{30, 40};      // field of view (degrees) at height fraction 0 and 1
+};
+
+}  // namespace up
