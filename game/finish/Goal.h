@@ -1,0 +1,37 @@
+// The finish segment: the last road piece of every level. Its origin is the
+// finish line; beyond it stand the barrier and the multiplier runway. It
+// scrolls with the road and is never removed by the road streaming.
+#pragma once
+
+#include "game/world/Segment.h"
+
+namespace up {
+
+class Multiplier;
+
+class Goal : public Segment {
+public:
+    static inline Ref<Goal> instance;
+
+    Ref<GameObject> barrier;  // the world z of its position is the launch threshold
+    Ref<Multiplier> highestReachedMultiplier;  // the tile lit last; empty until one lights
+
+    void Awake() override;
+    void Update() override;
+
+    // True when z has reached the barrier.
+    bool IsPastBarrier(float z) const;
+    // The first tile's world z minus 1.75 (the barrier's when there are no tiles yet).
+    float GetMultiplierStartPos() const;
+    float AdjustPos(float f) const { return f - 1.75f; }
+
+    static void Reflect(Reflector<Goal>& r);
+
+private:
+    void CrossFinishLine();
+    // Until the launch and the runway exist: stop the road and go back to the
+    // menu by reloading the game scene.
+    void EndLevelWithoutLaunch();
+};
+
+}  // namespace up

@@ -1,0 +1,7 @@
+#include "game/world/Building.h"
+
+namespace up {
+
+void Building::Reflect(Reflector<Building>&) {}
+
+}  // namespace up

@@ -1,0 +1,7 @@
+#include "game/world/CitySpawner.h"
+
+namespace up {
+
+void CitySpawner::Reflect(Reflector<CitySpawner>&) {}
+
+}  // namespace up

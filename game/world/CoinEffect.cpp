@@ -1,0 +1,7 @@
+#include "game/world/CoinEffect.h"
+
+namespace up {
+
+void CoinEffect::Reflect(Reflector<CoinEffect>&) {}
+
+}  // namespace up

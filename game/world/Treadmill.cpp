@@ -1,0 +1,7 @@
+#include "game/world/Treadmill.h"
+
+namespace up {
+
+void Treadmill::Reflect(Reflector<Treadmill>&) {}
+
+}  // namespace up

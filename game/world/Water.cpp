@@ -1,0 +1,7 @@
+#include "game/world/Water.h"
+
+namespace up {
+
+void Water::Reflect(Reflector<Water>&) {}
+
+}  // namespace up

@@ -1,0 +1,44 @@
+// The water under and beside the road: a surface strip and a second strip a
+// little below it, built once per game scene with the environment's surface
+// material. The strips stay put; the surface texture streams with the speed.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/content/Reflect.h"
+
+namespace up {
+
+class Material;
+class MeshRenderer;
+
+class Water : public Component {
+public:
+    static inline Ref<Water> instance;
+
+    std::vector<std::shared_ptr<Material>> waterMats;  // one surface material per environment
+    std::shared_ptr<Material> belowMat;                // the lower strip
+    float baseYPos = -0.6f;        // world units, base height (counts twice for the surface)
+    float belowYPosOffset = 0.6f;  // world units the lower strip lies below the surface
+    float zStartPos = -60;         // world z where both strips begin
+    float waterWidth = 400;        // world units across, centred on x = 0
+    Ref<GameObject> waterParent;   // holds both strips
+    Ref<MeshRenderer> mrWater, mrBelow;
+
+    void Awake() override;
+    void Update() override;
+
+    // Builds both strips for a road of segmentCount segments of segmentLength,
+    // with surface material waterIndex.
+    void GenerateWater(float segmentLength, int segmentCount, int waterIndex);
+
+    static void Reflect(Reflector<Water>& r);
+
+private:
+    float segmentLength_ = 0;
+    int segmentCount_ = 0;
+    std::shared_ptr<Material> waterMat_;  // the surface material in use; none until built
+};
+
+}  // namespace up
