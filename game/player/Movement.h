@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/player/VehicleType.h"
@@ -72,8 +73,13 @@ public:
     // Starts the current vehicle's skid lines for `time` seconds, if it has any.
     void ShowSkidlines(float time);
 
+    // Animation-event form of ShowSkidlines: the event's text parameter holds the seconds.
+    void ShowSkidlinesEvent(const std::string& seconds);
+
     // Launch force for an actual speed: Lerp(120, 700, curve(InverseLerp(10, 0.8 x maxWorldSpeed, speed))).
     float LaunchForce(float actualSpeed, float maxWorldSpeed) const;
+    // Degrees wrapped into -180..180 (non-finite gives 0).
+    static float WrapDegrees(float deg);
 
     static void Reflect(Reflector<Movement>& r);
 
@@ -85,6 +91,10 @@ private:
     void OnPickup(GameObject& gate);
     void OnRamp(GameObject& ramp);
     void OnBot(GameObject& bot);
+    static bool PointerDownThisFrame();
+    static bool PointerHeld();
+    static float PointerX();
+    static float ScreenWidthPixels();
 
     float xPosAtFingerDown = 0;  // world x of the vehicle when the finger went down
     float fingerDownPos = 0;     // pointer x in pixels at the press

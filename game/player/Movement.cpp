@@ -1,0 +1,300 @@
+#include "game/player/Movement.h"
+
+#include <cmath>
+
+#include "game/economy/Money.h"
+#include "game/economy/ShopGenerator.h"
+#include "game/finish/Goal.h"
+#include "game/flow/Haptics.h"
+#include "game/flow/Manager.h"
+#include "game/player/Boost.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/Jumper.h"
+#include "game/player/Ragdoll.h"
+#include "game/player/Skidline.h"
+#include "game/player/Speed.h"
+#include "game/player/Vehicle.h"
+#include "game/ui/UIManager.h"
+#include "game/world/Coin.h"
+#include "game/world/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/app/Platform.h"
+#include "platform/core/FloatText.h"
+#include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/services/Analytics.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace up {
+
+namespace {
+constexpr const char* kCurrentVehicleKey = "CurrentVehicle";
+constexpr float kMovedFingerFraction = 0.01f;  // of the screen width
+constexpr float kHoldStartsAfter = 0.5f;       // seconds
+constexpr float kGateReach = 1;                // world units sideways
+constexpr float kRampSideLimit = 0.5f;         // vehicle x - ramp x below this jumps
+constexpr float kTreadmillRayLift = 0.5f, kTreadmillRayLength = 1;
+constexpr float kLaunchForceMin = 120, kLaunchForceMax = 700;
+constexpr float kLaunchSpeedFloor = 10;        // mph at or below which the launch is weakest
+constexpr float kLaunchSpeedTopShare = 0.8f;   // of World::maxWorldSpeed, at or above which it is strongest
+
+bool PopupOpen() { return Money::instance && Money::instance->offlineEarningsPopupActive; }
+bool RoadMoving() { return World::instance && World::instance->isMoving; }
+void Haptic(HapticKind kind) {
+    if (Haptics::instance) Haptics::instance->Haptic(kind);
+}
+}  // namespace
+
+void Movement::Reflect(Reflector<Movement>& r) {
+    r.Field("steeringAmount", &Movement::steeringAmount);
+    r.Field("steeringSpeed", &Movement::steeringSpeed);
+    r.Field("lookAmount", &Movement::lookAmount);
+    r.Field("lookSpeed", &Movement::lookSpeed);
+    r.Field("rampCoinReward", &Movement::rampCoinReward);
+    r.Field("treadmillLayer", &Movement::treadmillLayer);
+    r.Field("anim", &Movement::anim);
+    r.Field("zOffset", &Movement::zOffset);
+    r.Field("launchForceActivationCurve", &Movement::launchForceActivationCurve);
+    r.Field("selectedMaterial", &Movement::selectedMaterial);
+    r.Method("Effect", &Movement::Effect);
+    r.Method("ShowSkidlines", &Movement::ShowSkidlinesEvent);
+}
+
+void Movement::Awake() {
+    instance = Ref<Movement>(this);
+    vehicles.clear();
+    for (Transform* child : transform().children())
+        if (Vehicle* v = child->gameObject().GetComponent<Vehicle>()) vehicles.emplace_back(v);
+    screenWidth = ScreenWidthPixels();
+}
+
+// ---- Frame update ------------------------------------------------------------
+
+void Movement::Update() {
+    RecordPress();
+    isHolding = PointerHeld() && !(Manager::instance && Manager::instance->mouseOverUI);
+    SteerAndLook();
+    if (RoadMoving() && !isFlying && currentVehicle && Goal::instance) {
+        float z = currentVehicle->transform().position().z + currentVehicle->barrierOffset;
+        if (Goal::instance->IsPastBarrier(z)) CollideBarrier();
+    }
+    if (isFlying) CheckFlightEnd();
+}
+
+void Movement::LateUpdate() {
+    if (currentVehicle) lastXPos = currentVehicle->transform().localPosition().x;
+}
+
+void Movement::RecordPress() {
+    // Recorded even over interface elements: a drag that starts on a button
+    // and leaves it is measured from where the finger went down.
+    if (!PointerDownThisFrame()) return;
+    timeAtDown = float(Time::time);
+    fingerDownPos = PointerX();
+    if (currentVehicle) xPosAtFingerDown = currentVehicle->transform().position().x;
+}
+
+void Movement::SteerAndLook() {
+    if (!currentVehicle) return;
+    Vehicle& v = *currentVehicle;
+    Transform& m = v.transform();
+    const float dt = Time::deltaTime;
+
+    float x = m.localPosition().x;
+    float lookTarget = 0;
+    if (isHolding && !PopupOpen()) {
+        float drag = (PointerX() - fingerDownPos) / screenWidth;
+        float targetX = Mathf::Clamp(xPosAtFingerDown + drag * steeringAmount, -v.xRange, v.xRange);
+        x = Mathf::Lerp(m.position().x, targetX, steeringSpeed * dt);
+        if (canMove && dt > 0) lookTarget = (x - lastXPos) * lookAmount * v.lookMultiplier / dt;
+    }
+    lookTarget = WrapDegrees(lookTarget);
+
+    // Every model is turned a half turn about y; yaw is measured from there.
+    float currentYaw = WrapDegrees(m.localEulerAngles().y - 180);
+    float yaw = Mathf::Lerp(currentYaw, lookTarget, lookSpeed * dt);
+    yaw = Mathf::Clamp(yaw, -v.maxLookAngle, v.maxLookAngle);
+    m.SetLocalRotation(EulerDegrees({0, yaw + 180, 0}));
+
+    if (canMove) m.SetLocalPosition({x, m.localPosition().y, zOffset});
+}
+
+float Movement::WrapDegrees(float deg) {
+    if (!std::isfinite(deg)) return 0;
+    while (deg > 180) deg -= 360;
+    while (deg < -180) deg += 360;
+    return deg;
+}
+
+bool Movement::MovedFingerWhileHolding() const {
+    if (std::fabs(PointerX() - fingerDownPos) / screenWidth > kMovedFingerFraction) return true;
+    return float(Time::time) - timeAtDown > kHoldStartsAfter;
+}
+
+// ---- Contacts ----------------------------------------------------------------
+
+void Movement::OnTriggerEnter(Collider& other) {
+    GameObject& go = other.gameObject();
+    if (go.CompareTag("Coin"))
+        OnCoin(go);
+    else if (go.CompareTag("Pickup"))
+        OnPickup(go);
+    else if (go.CompareTag("Ramp"))
+        OnRamp(go);
+    else if (go.CompareTag("Bot"))
+        OnBot(go);
+}
+
+void Movement::OnCoin(GameObject& coin) {
+    if (PopupOpen() || !RoadMoving()) return;
+    Haptic(HapticKind::LightImpact);
+    if (Coin* c = coin.GetComponentInParent<Coin>()) c->Popout();
+    if (Money::instance) Money::instance->AddCoins(1, true, false);
+}
+
+void Movement::OnPickup(GameObject& gate) {
+    // Gate contacts wait for the powerups module; the gate stays.
+    (void)gate;
+}
+
+void Movement::OnRamp(GameObject& ramp) {
+    if (!canMove || PopupOpen() || !RoadMoving() || !currentVehicle) return;
+    // Signed on purpose: anywhere left of the ramp's centre jumps.
+    if (currentVehicle->transform().position().x - ramp.transform().position().x < kRampSideLimit) {
+        currentVehicle->Jump();
+        Haptic(HapticKind::MediumImpact);
+    }
+}
+
+void Movement::OnBot(GameObject& bot) {
+    // Rival contacts wait for the rivals module.
+    (void)bot;
+}
+
+// ---- Vehicles ----------------------------------------------------------------
+
+void Movement::VehicleSetup() {
+    int saved = Platform::store ? Platform::store->GetInt(kCurrentVehicleKey, 0) : 0;
+    if (saved < 0 || saved >= kVehicleTypeCount) {
+        Log::ErrorOnce("Movement.CurrentVehicle", "saved \"CurrentVehicle\" " + std::to_string(saved) +
+                                                      " is no vehicle; riding the first one");
+        saved = 0;
+    }
+    EnableVehicle(VehicleType(saved));
+}
+
+void Movement::EnableVehicle(VehicleType t) {
+    // 1. Where the old vehicle stood.
+    float oldX = currentVehicle ? currentVehicle->transform().localPosition().x : 0;
+    // 2. Analytics: every switch, the one at scene start included.
+    if (Platform::analytics) {
+        float speed = Speed::instance ? Speed::instance->currentSpeed : 0;
+        Platform::analytics->LevelCompleted(GetCurrentVehicleNumber(), "Speed_" + FloatToText(speed), "");
+    }
+    // 3. Exactly the vehicles of type t are on; the new one keeps the old x within its range.
+    for (const Ref<Vehicle>& ref : vehicles) {
+        Vehicle* v = ref.Get();
+        if (!v) continue;
+        if (v->type == t) {
+            v->gameObject().SetActive(true);
+            currentVehicle = ref;
+            Transform& vt = v->transform();
+            Vector3 p = vt.localPosition();
+            vt.SetLocalPosition({Mathf::Clamp(oldX, -v->xRange, v->xRange), p.y, p.z});
+        } else {
+            v->gameObject().SetActive(false);
+        }
+    }
+    if (!currentVehicle) return;
+    Vehicle& cv = *currentVehicle;
+    // 4. The readout rides on the jumper (which leaves the ground on ramps) or the vehicle.
+    if (Speed::instance)
+        Speed::instance->SetSpeedDisplay(cv.jumper ? &cv.jumper->transform() : &cv.transform());
+    // 5. The upgrade row of the new vehicle.
+    if (ShopGenerator::instance) ShopGenerator::instance->GenerateShopForVehicle(&cv);
+    // 6.
+    if (RoadMoving()) cv.StartWalking();
+    // 7.
+    cv.SetMaterial(selectedMaterial);
+    // 8.
+    if (Money::instance) Money::instance->UpdateButtonAvailability();
+}
+
+int Movement::GetCurrentVehicleNumber() const { return currentVehicle ? int(currentVehicle->type) + 1 : 1; }
+
+float Movement::GetVehicleCost() const {
+    return 0;
+}
+
+float Movement::GetTreadmillFactor() const {
+    if (!currentVehicle) return 0;
+    Vector3 origin = currentVehicle->transform().position() + Vector3(0, kTreadmillRayLift, 0);
+    RaycastHit hit;
+    if (!Physics::Raycast(origin, {0, -1, 0}, kTreadmillRayLength, treadmillLayer, &hit) || !hit.collider) return 0;
+    const GameObject& go = hit.collider->gameObject();
+    if (go.CompareTag("TreadmillForward")) return 1;
+    if (go.CompareTag("TreadmillBackward")) return -1;
+    return 0;
+}
+
+void Movement::Effect() {
+}
+
+void Movement::ShowSkidlines(float time) {
+    if (!currentVehicle) return;
+    if (Skidline* s = currentVehicle->GetComponentInChildren<Skidline>()) s->ShowSkidlines(time);
+}
+
+void Movement::ShowSkidlinesEvent(const std::string& seconds) {
+    char* end = nullptr;
+    float t = std::strtof(seconds.c_str(), &end);
+    if (end == seconds.c_str()) {
+        Log::ErrorOnce("Movement.ShowSkidlines." + seconds,
+                       "ShowSkidlines event needs seconds as its text parameter, got \"" + seconds + "\"");
+        return;
+    }
+    ShowSkidlines(t);
+}
+
+// ---- Finish ------------------------------------------------------------------
+
+float Movement::LaunchForce(float actualSpeed, float maxWorldSpeed) const {
+    float s = Mathf::InverseLerp(kLaunchSpeedFloor, maxWorldSpeed * kLaunchSpeedTopShare, actualSpeed);
+    // Lerp clamps its fraction, so a curve beyond 0..1 still gives 120..700.
+    return Mathf::Lerp(kLaunchForceMin, kLaunchForceMax, launchForceActivationCurve.Evaluate(s));
+}
+
+void Movement::CollideBarrier() {
+    if (World::instance) World::instance->isMoving = false;
+    if (Speed::instance && Speed::instance->speedDisplay) Speed::instance->speedDisplay->gameObject().SetActive(false);
+    if (UIManager::instance && World::instance)
+        UIManager::instance->CompleteLevelProgressBar(World::instance->thisLevelLength);
+    Haptic(HapticKind::Success);
+    float actual = Speed::instance ? Speed::instance->actualSpeed : 0;
+    float maxSpeed = World::instance ? World::instance->maxWorldSpeed : 0;
+    float force = LaunchForce(actual, maxSpeed);
+    if (currentVehicle) currentVehicle->Launch(force);
+    isFlying = true;
+    if (Boost::instance) Boost::instance->DisableBoosts();
+    // After the launch: it may have made the ragdoll.
+    if (CameraFollow::instance && currentVehicle && currentVehicle->ragdoll)
+        CameraFollow::instance->StartFollow(currentVehicle->ragdoll->GetHip());
+}
+
+void Movement::CheckFlightEnd() {
+}
+
+// ---- Pointer -----------------------------------------------------------------
+
+bool Movement::PointerDownThisFrame() { return false; }
+bool Movement::PointerHeld() { return false; }
+float Movement::PointerX() { return 0; }
+float Movement::ScreenWidthPixels() { return 1; }
+
+}  // namespace up

@@ -1,0 +1,103 @@
+#include "game/player/Speed.h"
+
+#include <cmath>
+
+#include "game/player/Movement.h"
+#include "platform/animation/Animator.h"
+#include "platform/app/Platform.h"
+#include "platform/core/FloatText.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace up {
+
+namespace {
+constexpr const char* kSpeedMultiplierKey = "SpeedMultiplier";
+// Below this upgrade target (mph) there is nothing to accelerate into.
+constexpr float kNoStartPhaseBelow = 3;
+// The start phase ends once the actual speed is this close (mph) to the full target.
+constexpr float kStartPhaseDoneWithin = 1;
+}  // namespace
+
+void Speed::Reflect(Reflector<Speed>& r) {
+    r.Field("scalingMultiplier", &Speed::scalingMultiplier);
+    r.Field("speedAcceleration", &Speed::speedAcceleration);
+    r.Field("startAcceleration", &Speed::startAcceleration);
+    r.Field("treadmillSlowingFactor", &Speed::treadmillSlowingFactor);
+    r.Field("anim_SpeedDisplay", &Speed::anim_SpeedDisplay);
+    r.Field("speedDisplay", &Speed::speedDisplay);
+    r.Field("baseSpeed", &Speed::baseSpeed);
+    r.Field("currentSpeed", &Speed::currentSpeed);
+}
+
+void Speed::Awake() {
+    instance = Ref<Speed>(this);
+    actualSpeed = 0;
+    desiredCombinedSpeed = currentSpeed;
+    currentMultiplier = Platform::store ? Platform::store->GetFloat(kSpeedMultiplierKey, 0) : 0;
+}
+
+void Speed::Update() {
+    UpdateSpeed();
+    UpdateReadout();
+}
+
+void Speed::UpdateSpeed() {
+    float factor = Movement::instance ? Movement::instance->GetTreadmillFactor() : 0;
+    addedTreadmillSpeed = factor * treadmillSlowingFactor * currentSpeed;
+    desiredCombinedSpeed = currentSpeed + addedBoostSpeed + addedTreadmillSpeed;
+
+    const float dt = Time::deltaTime;
+    if (startAccelerationComplete) {
+        if (actualSpeed != desiredCombinedSpeed)
+            actualSpeed = Mathf::Lerp(actualSpeed, desiredCombinedSpeed, speedAcceleration * dt);
+        return;
+    }
+    if (GetUnappliedCurrentSpeed() < kNoStartPhaseBelow) {
+        startAccelerationComplete = true;
+        return;
+    }
+    if (actualSpeed < desiredCombinedSpeed) {
+        // While starting, the treadmill's share is left out of the target.
+        desiredCombinedSpeed = currentSpeed + addedBoostSpeed;
+        actualSpeed = Mathf::Lerp(actualSpeed, desiredCombinedSpeed, startAcceleration * dt);
+        if (std::fabs(actualSpeed - (desiredCombinedSpeed + addedTreadmillSpeed)) < kStartPhaseDoneWithin)
+            startAccelerationComplete = true;
+    }
+}
+
+void Speed::UpdateReadout() {
+}
+
+void Speed::ApplySpeed() {
+    currentSpeed = GetUnappliedCurrentSpeed();
+    desiredCombinedSpeed = currentSpeed;
+    if (Platform::store) Platform::store->SetFloat(kSpeedMultiplierKey, currentMultiplier);
+}
+
+void Speed::IncreaseSpeed(bool instant) {
+    currentMultiplier += 0.5f;
+    ApplySpeed();
+    if (instant) actualSpeed = currentSpeed;
+}
+
+float Speed::GetSpeedIncrease() const { return scalingMultiplier * 0.5f; }
+
+float Speed::GetUnappliedCurrentSpeed() const { return baseSpeed + currentMultiplier * scalingMultiplier; }
+
+void Speed::SetSpeedDisplay(Transform* newParent) {
+    if (!speedDisplay || !newParent) return;
+    speedDisplay->SetParent(newParent, true);
+    Vector3 p = speedDisplay->localPosition();
+    p.x = 0;
+    speedDisplay->SetLocalPosition(p);
+}
+
+void Speed::SpeedDisplayGlow() {
+    if (anim_SpeedDisplay) anim_SpeedDisplay->Play("Glow");
+}
+
+std::string Speed::SpeedText(float mph) { return FormatF1(mph) + " mph"; }
+
+}  // namespace up
