@@ -14,6 +14,12 @@
 #include "platform/storage/SaveDatabase.h"
 #include "platform/storage/SaveLocation.h"
 #include "platform/storage/SqliteKeyValueStore.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/services/DesktopNotifications.h"
+#include "platform/services/JsonlAnalytics.h"
+#include "platform/services/SdlBrowser.h"
+#include "platform/services/SdlHapticsDevice.h"
+#include "platform/services/TestAdProvider.h"
 
 namespace up {
 
@@ -95,6 +101,23 @@ int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
     SqliteKeyValueStore store(*db);
     Platform::store = &store;
 
+    // Outside services: desktop stand-ins for the phone's.
+    TestAdSettings adSettings;
+    adSettings.fill = TestAdProvider::ParseFill(cl.ads).value_or(AdFill::Always);
+    adSettings.seed = uint32_t(cl.seed) | 1u;
+    adSettings.autoClose = cl.headless;  // nobody is there to press close
+    TestAdProvider ads(adSettings);
+    JsonlAnalytics analytics(JsonlAnalytics::PathBesideSave(savePath));
+    SdlHapticsDevice haptics;
+    DesktopNotifications notifications(*db);
+    SdlBrowser browser;
+    Platform::ads = &ads;
+    Platform::analytics = &analytics;
+    Platform::haptics = &haptics;
+    Platform::notifications = &notifications;
+    Platform::browser = &browser;
+    AudioDevice::Open(!cl.headless);
+
     if (hooks.registerTypes) hooks.registerTypes();
 
     std::string contentDir = FindContentDir(cl, hooks, argv[0]);
@@ -121,7 +144,9 @@ int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
         if (cl.frames >= 0 && frame >= cl.frames) break;
         if (cl.levels > 0 && Platform::levelsCompleted >= cl.levels) break;
         if (hooks.beforeFrame) hooks.beforeFrame();
+        ads.Update(1.0f / 60.0f);
         runner.Run(1.0f / 60.0f);
+        AudioDevice::Update();
         ++frame;
     }
     scene.BroadcastQuit();
@@ -133,7 +158,13 @@ int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
         if (hooks.summary) summary += " " + hooks.summary();
         std::printf("%s\n", summary.c_str());
     }
+    AudioDevice::Close();
     Platform::store = nullptr;
+    Platform::ads = nullptr;
+    Platform::analytics = nullptr;
+    Platform::haptics = nullptr;
+    Platform::notifications = nullptr;
+    Platform::browser = nullptr;
     return 0;
 }
 
