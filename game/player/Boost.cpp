@@ -1,5 +1,8 @@
 #include "game/player/Boost.h"
 
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"  // Camera::Reflect reads its targetTexture field
+
 namespace up {
 
 void Boost::Reflect(Reflector<Boost>& r) {
@@ -10,6 +13,7 @@ void Boost::Reflect(Reflector<Boost>& r) {
     r.Field("downAdjustSpeed", &Boost::downAdjustSpeed);
     r.Field("treadmillAmount", &Boost::treadmillAmount);
     r.Field("speedLines", &Boost::speedLines);
+    r.Field("cam", &Boost::cam);
     r.Field("centerPos", &Boost::centerPos);
     r.Field("shiftDir", &Boost::shiftDir);
     r.Field("fovRange", &Boost::fovRange);

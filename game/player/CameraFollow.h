@@ -16,16 +16,18 @@ public:
     float adjustSpeed = 3;  // rate per second at which the camera closes in on its goal
 
     void Awake() override;
-    void FixedUpdate() override;
 
     // Starts following `target` (the rider's hip); keeps the present offset.
     void StartFollow(Rigidbody* target);
     bool IsFollowing() const { return isFollowing; }
+    // One follow step of `dt` seconds (run after every physics step while following).
+    void FollowStep(float dt);
 
     static void Reflect(Reflector<CameraFollow>& r);
 
 private:
     bool isFollowing = false;
+    bool listening = false;            // registered with the physics step
     Vector3 offset{0, 0, 0};           // camera minus rider position at the launch
     Ref<Rigidbody> target;
     float minHeight = 3.5f;            // lowest camera height

@@ -26,6 +26,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Analytics.h"
@@ -59,6 +60,7 @@ void Movement::Reflect(Reflector<Movement>& r) {
     r.Field("rampCoinReward", &Movement::rampCoinReward);
     r.Field("treadmillLayer", &Movement::treadmillLayer);
     r.Field("anim", &Movement::anim);
+    r.Field("fx_Transformation", &Movement::fx_Transformation);
     r.Field("zOffset", &Movement::zOffset);
     r.Field("launchForceActivationCurve", &Movement::launchForceActivationCurve);
     r.Field("selectedMaterial", &Movement::selectedMaterial);
@@ -244,6 +246,10 @@ float Movement::GetTreadmillFactor() const {
 }
 
 void Movement::Effect() {
+    if (!fx_Transformation) return;
+    float x = currentVehicle ? currentVehicle->transform().localPosition().x : 0;
+    fx_Transformation->transform().SetLocalPosition({x, 0, 0});
+    fx_Transformation->Play();
 }
 
 void Movement::ShowSkidlines(float time) {

@@ -8,6 +8,9 @@
 #include "platform/core/FloatText.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"  // Camera::Reflect reads its targetTexture field
+#include "platform/ui/Text.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace up {
@@ -25,6 +28,7 @@ void Speed::Reflect(Reflector<Speed>& r) {
     r.Field("speedAcceleration", &Speed::speedAcceleration);
     r.Field("startAcceleration", &Speed::startAcceleration);
     r.Field("treadmillSlowingFactor", &Speed::treadmillSlowingFactor);
+    r.Field("txt_Speed", &Speed::txt_Speed);
     r.Field("anim_SpeedDisplay", &Speed::anim_SpeedDisplay);
     r.Field("speedDisplay", &Speed::speedDisplay);
     r.Field("baseSpeed", &Speed::baseSpeed);
@@ -68,6 +72,15 @@ void Speed::UpdateSpeed() {
 }
 
 void Speed::UpdateReadout() {
+    if (txt_Speed) txt_Speed->text = SpeedText(actualSpeed);
+    // Forward axis from the camera to the readout keeps its face to the camera.
+    Camera* cam = Camera::main();
+    if (!speedDisplay || !cam) return;
+    Vector3 dir = speedDisplay->position() - cam->transform().position();
+    if (glm::length(dir) < 1e-5f) return;
+    dir = glm::normalize(dir);
+    Vector3 up = std::fabs(dir.y) > 0.999f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    speedDisplay->SetRotation(glm::quatLookAtLH(dir, up));
 }
 
 void Speed::ApplySpeed() {

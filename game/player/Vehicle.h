@@ -88,6 +88,7 @@ public:
     static void Reflect(Reflector<Vehicle>& r);
 
 private:
+    void CollectMaterials();
     void ApplyVisualChanges();
     void UpdateRiderAnimation();
     void UpdateGlow();

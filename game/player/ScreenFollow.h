@@ -1,0 +1,33 @@
+// Keeps an interface element of a screen-space canvas over a point of the 3D
+// world: every frame the target's position is projected with the main camera
+// and the element's anchored position moved there. The element's `label`
+// child is shown only while the target is active and in front of the camera.
+// Used for the speed readout that rides above the vehicle.
+#pragma once
+
+#include "platform/content/Reflect.h"
+
+namespace up {
+
+class RectTransform;
+
+class ScreenFollow : public Component {
+public:
+    Ref<Transform> target;            // the world point to follow
+    Ref<GameObject> label;            // shown while the point is visible; a child of this object
+    Vector3 worldOffset{0, 0, 0};     // added to the target's position, world units
+    Vector2 screenOffset{0, 0};       // added on screen, interface units
+
+    void LateUpdate() override;
+
+    // Anchored position (parent's interface units) that puts this element's
+    // pivot over `pixel`, for the element's current anchors and parent layout.
+    Vector2 AnchoredPositionFor(const Vector2& pixel) const;
+
+    static void Reflect(Reflector<ScreenFollow>& r);
+
+private:
+    void ShowLabel(bool on);
+};
+
+}  // namespace up
