@@ -10,6 +10,18 @@
 #include "game/ui/Onboarding.h"
 #include "game/ui/Popup.h"
 #include "game/ui/UIManager.h"
+#include "game/finish/Goal.h"
+#include "game/powerups/PowerupManager.h"
+#include "game/rivals/BotManager.h"
+#include "game/world/Building.h"
+#include "game/world/CitySpawner.h"
+#include "game/world/Coin.h"
+#include "game/world/CoinEffect.h"
+#include "game/world/Segment.h"
+#include "game/world/Skybox.h"
+#include "game/world/Treadmill.h"
+#include "game/world/Water.h"
+#include "game/world/World.h"
 #include "platform/content/Reflect.h"
 
 namespace up {
@@ -24,6 +36,18 @@ void RegisterGameTypes() {
     RegisterType<Onboarding>("Onboarding");
     RegisterType<Popup>("Popup");
     RegisterType<Ads>("Ads");
+    RegisterType<World>("World");
+    RegisterType<Segment>("Segment");
+    RegisterType<Treadmill>("Treadmill");
+    RegisterType<Building>("Building");
+    RegisterType<CitySpawner>("CitySpawner");
+    RegisterType<Coin>("Coin");
+    RegisterType<CoinEffect>("CoinEffect");
+    RegisterType<Water>("Water");
+    RegisterType<Skybox>("Skybox");
+    RegisterType<Goal>("Goal");
+    RegisterType<PowerupManager>("PowerupManager");
+    RegisterType<BotManager>("BotManager");
     RegisterType<TemplateSpawner>("TemplateSpawner");
     RegisterType<LineMover>("LineMover");
 }

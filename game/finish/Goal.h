@@ -15,6 +15,7 @@ public:
 
     Ref<GameObject> barrier;  // the world z of its position is the launch threshold
     Ref<Multiplier> highestReachedMultiplier;  // the tile lit last; empty until one lights
+    float returnToMenuDelay = 1.5f;  // seconds of confetti between the finish line and the reload
 
     void Awake() override;
     void Update() override;
@@ -29,9 +30,11 @@ public:
 
 private:
     void CrossFinishLine();
-    // Until the launch and the runway exist: stop the road and go back to the
-    // menu by reloading the game scene.
+    // Stands in for the launch, the runway and the end-of-level screen until
+    // they exist: stops the road, raises the level and reloads the game scene
+    // after returnToMenuDelay.
     void EndLevelWithoutLaunch();
+    void ReturnToMenu();
 };
 
 }  // namespace up

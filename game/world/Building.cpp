@@ -1,7 +1,9 @@
 #include "game/world/Building.h"
 
+#include "platform/render/MeshRenderer.h"
+
 namespace up {
 
-void Building::Reflect(Reflector<Building>&) {}
+void Building::Reflect(Reflector<Building>& r) { r.Field("mr", &Building::mr); }
 
 }  // namespace up

@@ -11,6 +11,8 @@
 namespace up {
 
 class Material;
+class Mesh;
+class MeshFilter;
 class MeshRenderer;
 
 class Water : public Component {
@@ -24,6 +26,7 @@ public:
     float zStartPos = -60;         // world z where both strips begin
     float waterWidth = 400;        // world units across, centred on x = 0
     Ref<GameObject> waterParent;   // holds both strips
+    Ref<MeshFilter> mfWater, mfBelow;  // mesh holders of the surface and the lower strip
     Ref<MeshRenderer> mrWater, mrBelow;
 
     void Awake() override;
@@ -36,6 +39,10 @@ public:
     static void Reflect(Reflector<Water>& r);
 
 private:
+    // One strip of segmentCount quads along z and one across, lowered by the
+    // world bend; `yOffset` adds to baseYPos.
+    void GenerateMesh(float yOffset, MeshRenderer* renderer, MeshFilter* holder, const std::shared_ptr<Material>& material);
+
     float segmentLength_ = 0;
     int segmentCount_ = 0;
     std::shared_ptr<Material> waterMat_;  // the surface material in use; none until built
