@@ -78,7 +78,9 @@ AnimationBinding ReadBinding(const Json& j, AnimJsonReader& r) {
     if (b.property == AnimProperty::Rotation) {
         if (j.contains("curve")) r.Fail("localRotation takes \"keys\" with euler or quaternion values, not a \"curve\"");
         if (!j.contains("keys")) r.Fail("keys: missing");
-        b.rotations = ReadRotationKeys(r.ExpectArray(j, "keys"), r);
+        const Json& keys = r.ExpectArray(j, "keys");
+        AnimJsonReader::Scope ks(r, "keys");
+        b.rotations = ReadRotationKeys(keys, r);
     } else {
         if (j.contains("keys")) r.Fail("\"keys\" is for localRotation; a scalar property takes a \"curve\"");
         AnimJsonReader::Scope s(r, "curve");
@@ -122,18 +124,20 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
         clip->loop = r.Bool(j, "loop", false);
 
         const Json& curves = r.ExpectArray(j, "curves");
-        AnimJsonReader::Scope cs(r, "curves");
-        for (size_t i = 0; i < curves.size(); ++i) {
-            AnimJsonReader::Scope s(r, i);
-            AnimationBinding b = ReadBinding(curves[i], r);
-            for (auto& other : clip->bindings) {
-                if (other.path != b.path) continue;
-                if (other.property == b.property) r.Fail("a second curve for '" + b.path + "' " + ToString(b.property));
-                if ((other.property == AnimProperty::Rotation && IsEuler(b.property)) ||
-                    (b.property == AnimProperty::Rotation && IsEuler(other.property)))
-                    r.Fail("'" + b.path + "' has both euler curves and rotation keys; use one form");
+        {
+            AnimJsonReader::Scope cs(r, "curves");
+            for (size_t i = 0; i < curves.size(); ++i) {
+                AnimJsonReader::Scope s(r, i);
+                AnimationBinding b = ReadBinding(curves[i], r);
+                for (auto& other : clip->bindings) {
+                    if (other.path != b.path) continue;
+                    if (other.property == b.property) r.Fail("a second curve for '" + b.path + "' " + ToString(b.property));
+                    if ((other.property == AnimProperty::Rotation && IsEuler(b.property)) ||
+                        (b.property == AnimProperty::Rotation && IsEuler(other.property)))
+                        r.Fail("'" + b.path + "' has both euler curves and rotation keys; use one form");
+                }
+                clip->bindings.push_back(std::move(b));
             }
-            clip->bindings.push_back(std::move(b));
         }
 
         const Json& events = r.ExpectArray(j, "events");
