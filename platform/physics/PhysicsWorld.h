@@ -1,0 +1,98 @@
+// PhysicsWorld: the simulation of one Scene (Bullet underneath; no Bullet type
+// leaves this module). Components register themselves when enabled; the main
+// loop calls, once per fixed step,
+//     scene.RunFixedUpdate();
+//     PhysicsWorld::For(scene).Step(Time::fixedDeltaTime);
+// A step (1) brings the world up to date with the scene: new, removed and
+// re-layered bodies and colliders, changed fields, moved transforms (only
+// those whose Transform::version changed); (2) advances the simulation;
+// (3) writes dynamic bodies back to their transforms; (4) calls
+// OnTriggerEnter once per begun overlap on both sides: on the components of
+// each collider's object and of its body's object, each with the other
+// collider; (5) calls the step listeners.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Types.h"
+#include "platform/physics/AABox.h"
+#include "platform/physics/ForceMode.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace up {
+
+class Scene;
+class Component;
+class Collider;
+class Rigidbody;
+class Joint;
+
+class PhysicsWorld {
+public:
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of `scene`, made on first use with the settings' gravity.
+    static PhysicsWorld& For(Scene& scene);
+    static PhysicsWorld* Find(const Scene& scene);
+    static PhysicsWorld& Current();  // of Scene::Current()
+    // Drops the world of a scene that goes away; its components fall out of
+    // the simulation (they register again when re-enabled).
+    static void Release(const Scene& scene);
+
+    // One fixed step of `dt` seconds (see the top of this file).
+    void Step(float dt);
+    // Brings the broadphase up to date with the scene without stepping;
+    // queries and the body methods do this themselves.
+    void SyncTransforms();
+
+    Vector3 gravity() const;
+    void SetGravity(const Vector3& g);
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, RaycastHit* hit,
+                 bool hitTriggers);
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers);
+
+    // Calls `fn(dt)` after every step, after the trigger calls, for as long
+    // as `owner` lives (camera follow and other work that belongs to the step).
+    void AddStepListener(Component* owner, std::function<void(float dt)> fn);
+
+    struct Stats {
+        int bodies = 0;         // registered rigid bodies
+        int colliders = 0;      // registered colliders
+        int joints = 0;         // joints that are built
+        int triggerPairs = 0;   // trigger overlaps after the last step
+    };
+    Stats stats() const;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class Joint;
+    struct Impl;
+
+    explicit PhysicsWorld(Scene& scene);
+
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
+    void Register(Joint& j);
+    void Unregister(Joint& j);
+
+    AABox Bounds(const Collider& c);
+    Vector3 Velocity(const Rigidbody& rb, bool angular);
+    void SetVelocity(Rigidbody& rb, const Vector3& v, bool angular);
+    void AddForce(Rigidbody& rb, const Vector3& f, ForceMode mode, bool torque);
+    Vector3 WorldCenterOfMass(const Rigidbody& rb);
+    bool IsSleeping(const Rigidbody& rb);
+    void SetSleeping(Rigidbody& rb, bool sleep);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace up
