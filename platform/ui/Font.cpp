@@ -1,0 +1,231 @@
+#include "platform/ui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "platform/content/InstantiateContext.h"
+#include "platform/core/Log.h"
+#include "platform/render/Texture.h"
+
+namespace up {
+
+namespace {
+constexpr int kPadding = 2;          // atlas pixels between glyphs, so bilinear sampling never bleeds
+constexpr int kMaxAtlas = 2048;      // past this the atlas is cleared and refilled
+constexpr int kMinBucket = 8;
+constexpr int kMaxBucket = 320;      // larger glyphs are scaled up from this
+
+FT_Library Library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) l = nullptr;
+        return l;
+    }();
+    return lib;
+}
+
+const std::vector<int>& Buckets() {
+    static const std::vector<int> b = [] {
+        std::vector<int> v;
+        for (double s = kMinBucket; s <= kMaxBucket * 1.001; s *= 1.12) {
+            int n = int(std::lround(s));
+            if (v.empty() || n > v.back()) v.push_back(n);
+        }
+        if (v.back() < kMaxBucket) v.push_back(kMaxBucket);
+        return v;
+    }();
+    return b;
+}
+
+uint32_t FallbackCodepoint() { return '?'; }
+uint64_t gClears = 0;
+}  // namespace
+
+uint64_t Font::clearCount() { return gClears; }
+
+struct Font::Impl {
+    FT_Face face = nullptr;
+    float unitsPerEm = 1000;
+    int currentPixelSize = 0;
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+    }
+    uint32_t Index(uint32_t cp) const { return FT_Get_Char_Index(face, cp); }
+};
+
+Font::~Font() = default;
+
+int Font::BucketFor(float pixelSize) {
+    const auto& b = Buckets();
+    for (int s : b)
+        if (float(s) >= pixelSize) return s;
+    return b.back();
+}
+
+std::shared_ptr<Font> Font::LoadAsset(const std::string& contentDir, const std::string& name, std::string& error) {
+    for (const char* ext : {".ttf", ".otf"}) {
+        std::string path = contentDir + "/fonts/" + name + ext;
+        if (std::filesystem::exists(path)) {
+            auto f = FromFile(path, error);
+            if (f) f->name = name;
+            return f;
+        }
+    }
+    error = "font \"" + name + "\": no fonts/" + name + ".ttf or .otf";
+    return nullptr;
+}
+
+std::shared_ptr<Font> Font::Default() {
+    std::string error;
+    auto f = AssetCache<Font>::Get("Comfortaa-Bold", error);
+    if (!f) Log::ErrorOnce("ui.defaultFont", "interface default font: " + error);
+    return f;
+}
+
+std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string& error) {
+    if (!Library()) {
+        error = "FreeType failed to start";
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    std::shared_ptr<Font> f(new Font());
+    f->bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f->impl_ = std::make_unique<Impl>();
+    if (FT_New_Memory_Face(Library(), f->bytes_.data(), FT_Long(f->bytes_.size()), 0, &f->impl_->face) != 0 ||
+        !FT_IS_SCALABLE(f->impl_->face)) {
+        error = path + ": not a scalable font FreeType can read";
+        return nullptr;
+    }
+    FT_Face face = f->impl_->face;
+    f->name = std::filesystem::path(path).stem().string();
+    f->impl_->unitsPerEm = float(face->units_per_EM > 0 ? face->units_per_EM : 1000);
+    float upem = f->impl_->unitsPerEm;
+    f->ascender_ = face->ascender / upem;
+    f->descender_ = face->descender / upem;
+    f->lineHeight_ = face->height > 0 ? face->height / upem : f->ascender_ - f->descender_;
+
+    std::vector<uint8_t> blank(size_t(f->atlasSize_) * f->atlasSize_ * 4, 0);
+    for (size_t i = 0; i < blank.size(); i += 4) blank[i] = blank[i + 1] = blank[i + 2] = 255;
+    f->atlas_ = Texture::FromPixels(f->atlasSize_, f->atlasSize_, blank.data(), "font:" + f->name);
+    f->atlas_->wrapMode = WrapMode::Clamp;
+    f->atlas_->mipmaps = false;
+    return f;
+}
+
+bool Font::HasGlyph(uint32_t cp) const { return impl_->Index(cp) != 0; }
+
+float Font::Advance(uint32_t cp) {
+    auto it = advances_.find(cp);
+    if (it != advances_.end()) return it->second;
+    uint32_t index = impl_->Index(cp);
+    if (index == 0 && cp != FallbackCodepoint()) index = impl_->Index(FallbackCodepoint());
+    float adv = 0;
+    if (FT_Load_Glyph(impl_->face, index, FT_LOAD_NO_SCALE) == 0)
+        adv = impl_->face->glyph->advance.x / impl_->unitsPerEm;
+    advances_[cp] = adv;
+    return adv;
+}
+
+float Font::Kerning(uint32_t left, uint32_t right) {
+    if (!FT_HAS_KERNING(impl_->face)) return 0;
+    FT_Vector k{0, 0};
+    if (FT_Get_Kerning(impl_->face, impl_->Index(left), impl_->Index(right), FT_KERNING_UNSCALED, &k) != 0) return 0;
+    return k.x / impl_->unitsPerEm;
+}
+
+Font::GlyphQuad Font::Glyph(uint32_t cp, float pixelSize) {
+    GlyphQuad q;
+    uint32_t index = impl_->Index(cp);
+    if (index == 0 && cp != FallbackCodepoint()) index = impl_->Index(FallbackCodepoint());
+    int bucket = BucketFor(pixelSize);
+    uint64_t key = (uint64_t(index) << 16) | uint64_t(bucket);
+    auto it = glyphs_.find(key);
+    if (it == glyphs_.end()) {
+        Entry e;
+        if (!Rasterise(index, bucket, e)) e.visible = false;
+        it = glyphs_.emplace(key, e).first;
+    }
+    const Entry& e = it->second;
+    if (!e.visible) return q;
+    float b = float(bucket), s = float(atlasSize_);
+    q.visible = true;
+    q.quad = {e.left / b, (e.top - e.h) / b, e.w / b, e.h / b};
+    q.uvMin = {e.x / s, 1.0f - (e.y + e.h) / s};
+    q.uvMax = {(e.x + e.w) / s, 1.0f - e.y / s};
+    return q;
+}
+
+bool Font::Rasterise(uint32_t index, int bucket, Entry& out) {
+    FT_Face face = impl_->face;
+    if (impl_->currentPixelSize != bucket) {
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(bucket)) != 0) return false;
+        impl_->currentPixelSize = bucket;
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return false;
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+    int w = int(bm.width), h = int(bm.rows);
+    int x = 0, y = 0;
+    if (!Allocate(w, h, x, y)) return false;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            uint8_t* px = &rgba[(size_t(r) * w + c) * 4];
+            px[0] = px[1] = px[2] = 255;
+            px[3] = bm.buffer[r * bm.pitch + c];
+        }
+    atlas_->SetPixelsRegion(x, y, w, h, rgba.data());
+    out = {x, y, w, h, float(face->glyph->bitmap_left), float(face->glyph->bitmap_top), true};
+    return true;
+}
+
+bool Font::Allocate(int w, int h, int& x, int& y) {
+    if (w + kPadding > kMaxAtlas || h + kPadding > kMaxAtlas) return false;
+    for (;;) {
+        if (shelfX_ + w + kPadding > atlasSize_) {  // next shelf
+            shelfY_ += shelfH_;
+            shelfX_ = 0;
+            shelfH_ = 0;
+        }
+        if (shelfY_ + h + kPadding <= atlasSize_) break;
+        if (atlasSize_ < kMaxAtlas) Grow();
+        else ClearAtlas();
+    }
+    x = shelfX_ + kPadding / 2;
+    y = shelfY_ + kPadding / 2;
+    shelfX_ += w + kPadding;
+    shelfH_ = std::max(shelfH_, h + kPadding);
+    return true;
+}
+
+void Font::Grow() {
+    int n = atlasSize_ * 2;
+    std::vector<uint8_t> px(size_t(n) * n * 4, 0);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+    const auto& old = atlas_->pixels();
+    for (int r = 0; r < atlasSize_; ++r)
+        std::copy_n(&old[size_t(r) * atlasSize_ * 4], size_t(atlasSize_) * 4, &px[size_t(r) * n * 4]);
+    atlas_->SetPixels(n, n, px.data());
+    atlasSize_ = n;
+}
+
+void Font::ClearAtlas() {
+    glyphs_.clear();
+    std::vector<uint8_t> px(size_t(atlasSize_) * atlasSize_ * 4, 0);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+    atlas_->SetPixels(atlasSize_, atlasSize_, px.data());
+    shelfX_ = shelfY_ = shelfH_ = 0;
+    ++generation_;
+    ++gClears;
+}
+
+}  // namespace up

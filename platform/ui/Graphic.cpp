@@ -1,0 +1,22 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/content/Reflect.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/RectTransform.h"
+
+namespace up {
+
+void Graphic::Reflect(Reflector<Graphic>& r) {
+    r.Field("color", &Graphic::color);
+    r.Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+bool Graphic::HitTest(Vector2 local, const RectTransform& rt) const { return rt.rect().Contains(local); }
+
+void Graphic::Awake() {
+    if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+}
+
+}  // namespace up

@@ -1,0 +1,33 @@
+// Graphic: the base of everything the interface draws (Image, RawImage,
+// Text). It needs a RectTransform on its object and adds one when missing.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Types.h"
+
+namespace up {
+
+template <class T> class Reflector;
+class RectTransform;
+class UIMeshBuilder;
+
+class Graphic : public Component {
+public:
+    static void Reflect(Reflector<Graphic>& r);
+
+    Color color{1, 1, 1, 1};     // default white; multiplies the texture
+    bool raycastTarget = true;   // default true; false lets the pointer through to what lies below
+    // Run-time multiplier set by a UIButton's colour tint (not read from content).
+    Color tint{1, 1, 1, 1};
+
+    RectTransform* rectTransform() const;
+
+    // Writes this graphic's geometry in local units of `rt` (its rect()).
+    virtual void Populate(UIMeshBuilder& mb, const RectTransform& rt) = 0;
+    // Whether a point in local units hits the graphic (default: inside the rect).
+    virtual bool HitTest(Vector2 local, const RectTransform& rt) const;
+
+    void Awake() override;
+};
+
+}  // namespace up

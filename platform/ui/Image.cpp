@@ -1,0 +1,165 @@
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/content/Reflect.h"
+#include "platform/core/Mathf.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIMeshBuilder.h"
+
+namespace up {
+
+void Image::Reflect(Reflector<Image>& r) {
+    r.Base<Graphic>();
+    r.Field("sprite", &Image::sprite);
+    r.Field("texture", &Image::texture);
+    r.Field("type", &Image::type);
+    r.Field("preserveAspect", &Image::preserveAspect);
+    r.Field("fillCenter", &Image::fillCenter);
+    r.Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
+    r.Field("fillMethod", &Image::fillMethod);
+    r.Field("fillOrigin", &Image::fillOrigin);
+    r.Field("fillAmount", &Image::fillAmount);
+    r.Field("fillClockwise", &Image::fillClockwise);
+}
+
+void Image::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    if (sprite) rt->sizeDelta = sprite->rect.size();
+    else if (texture) rt->sizeDelta = {float(texture->width()), float(texture->height())};
+}
+
+Rect Image::FillRect(const Rect& r, FillMethod method, int origin, float amount) {
+    float a = Mathf::Clamp01(amount);
+    if (method == FillMethod::Horizontal) {
+        float w = r.width * a;
+        return origin == 1 ? Rect{r.x + r.width - w, r.y, w, r.height} : Rect{r.x, r.y, w, r.height};
+    }
+    if (method == FillMethod::Vertical) {
+        float h = r.height * a;
+        return origin == 1 ? Rect{r.x, r.y + r.height - h, r.width, h} : Rect{r.x, r.y, r.width, h};
+    }
+    return r;
+}
+
+namespace {
+// The sprite's rect inside `r` keeping its aspect, placed by the pivot.
+Rect FitAspect(const Rect& r, float aspect, Vector2 pivot) {
+    if (aspect <= 0 || r.height <= 0) return r;
+    Rect out = r;
+    if (r.width / r.height > aspect) {
+        out.width = r.height * aspect;
+        out.x += (r.width - out.width) * pivot.x;
+    } else {
+        out.height = r.width / aspect;
+        out.y += (r.height - out.height) * pivot.y;
+    }
+    return out;
+}
+}  // namespace
+
+void Image::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
+    Rect r = rt.rect();
+    Texture* tex = sprite ? sprite->texture.get() : texture.get();
+    Vector2 uv0 = sprite ? sprite->uvMin() : Vector2(0, 0);
+    Vector2 uv1 = sprite ? sprite->uvMax() : Vector2(1, 1);
+    bool hasBorder = sprite && (sprite->border.x > 0 || sprite->border.y > 0 || sprite->border.z > 0 || sprite->border.w > 0);
+
+    if (type == ImageType::Sliced && hasBorder) {
+        Sliced(mb, r, nullptr, color);
+        return;
+    }
+    if (type == ImageType::Filled) {
+        if (fillAmount <= 0) return;
+        if (fillMethod == FillMethod::Radial360) {
+            Rect d = preserveAspect && sprite ? FitAspect(r, sprite->aspect(), rt.pivot) : r;
+            Radial(mb, d, uv0, uv1, color, tex);
+            return;
+        }
+        Rect clip = FillRect(r, fillMethod, fillOrigin, fillAmount);
+        if (hasBorder && !preserveAspect) {
+            // A rounded bar shrinks as a whole down to its two end caps, then is cut.
+            Vector4 b = sprite->border / std::max(pixelsPerUnitMultiplier, 1e-3f);
+            Rect body = clip;
+            if (fillMethod == FillMethod::Horizontal) {
+                body.width = std::min(r.width, std::max(clip.width, b.x + b.z));
+                if (fillOrigin == 1) body.x = r.x + r.width - body.width;
+            } else {
+                body.height = std::min(r.height, std::max(clip.height, b.y + b.w));
+                if (fillOrigin == 1) body.y = r.y + r.height - body.height;
+            }
+            Sliced(mb, body, &clip, color);
+            return;
+        }
+        Rect d = preserveAspect && sprite ? FitAspect(r, sprite->aspect(), rt.pivot) : r;
+        mb.QuadClipped(d, uv0, uv1, FillRect(d, fillMethod, fillOrigin, fillAmount), color, tex);
+        return;
+    }
+    Rect d = preserveAspect && sprite ? FitAspect(r, sprite->aspect(), rt.pivot) : r;
+    mb.Quad(d, uv0, uv1, color, tex);
+}
+
+void Image::Sliced(UIMeshBuilder& mb, const Rect& r, const Rect* clip, Color c) {
+    const Sprite& s = *sprite;
+    Texture* tex = s.texture.get();
+    float k = 1.0f / std::max(pixelsPerUnitMultiplier, 1e-3f);
+    float l = s.border.x * k, b = s.border.y * k, rr = s.border.z * k, t = s.border.w * k;
+    // Borders wider than the rect shrink together so the corners still meet.
+    if (l + rr > r.width && l + rr > 0) { float f = r.width / (l + rr); l *= f; rr *= f; }
+    if (b + t > r.height && b + t > 0) { float f = r.height / (b + t); b *= f; t *= f; }
+    float xs[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
+    float ys[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
+    Vector2 uv0 = s.uvMin(), uv1 = s.uvMax();
+    float tw = tex && tex->width() > 0 ? float(tex->width()) : std::max(s.rect.width, 1.0f);
+    float th = tex && tex->height() > 0 ? float(tex->height()) : std::max(s.rect.height, 1.0f);
+    float us[4] = {uv0.x, uv0.x + s.border.x / tw, uv1.x - s.border.z / tw, uv1.x};
+    float vs[4] = {uv0.y, uv0.y + s.border.y / th, uv1.y - s.border.w / th, uv1.y};
+    for (int yi = 0; yi < 3; ++yi)
+        for (int xi = 0; xi < 3; ++xi) {
+            if (xi == 1 && yi == 1 && !fillCenter) continue;
+            Rect q{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
+            Vector2 a{us[xi], vs[yi]}, z{us[xi + 1], vs[yi + 1]};
+            if (clip) mb.QuadClipped(q, a, z, *clip, c, tex);
+            else mb.Quad(q, a, z, c, tex);
+        }
+}
+
+void Image::Radial(UIMeshBuilder& mb, const Rect& r, Vector2 uv0, Vector2 uv1, Color c, Texture* tex) {
+    float amount = Mathf::Clamp01(fillAmount);
+    if (amount <= 0 || r.width <= 0 || r.height <= 0) return;
+    const float startAngles[4] = {-90, 0, 90, 180};  // bottom, right, top, left (degrees, counter-clockwise from +x)
+    float a0 = startAngles[std::clamp(fillOrigin, 0, 3)] * Mathf::Deg2Rad;
+    float sweep = amount * 2 * Mathf::PI * (fillClockwise ? -1.0f : 1.0f);
+    Vector2 c0 = r.center(), half = r.size() * 0.5f;
+    auto boundary = [&](float a) {
+        Vector2 d(std::cos(a), std::sin(a));
+        float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
+        float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
+        return c0 + d * std::min(tx, ty);
+    };
+    // Angles of the rect's corners crossed by the sweep, in sweep order.
+    std::vector<float> angles{a0};
+    float cornerAngles[4] = {std::atan2(half.y, half.x), std::atan2(half.y, -half.x), std::atan2(-half.y, -half.x),
+                             std::atan2(-half.y, half.x)};
+    std::vector<float> crossed;
+    for (float ca : cornerAngles)
+        for (int turn = -2; turn <= 2; ++turn) {
+            float a = ca + turn * 2 * Mathf::PI;
+            float rel = (a - a0) / sweep;  // 0..1 along the sweep
+            if (rel > 1e-5f && rel < 1 - 1e-5f) crossed.push_back(a);
+        }
+    std::sort(crossed.begin(), crossed.end(), [&](float x, float y) { return (x - a0) / sweep < (y - a0) / sweep; });
+    angles.insert(angles.end(), crossed.begin(), crossed.end());
+    angles.push_back(a0 + sweep);
+
+    std::vector<Vector2> pts{c0}, uvs;
+    for (float a : angles) pts.push_back(boundary(a));
+    for (Vector2 p : pts) uvs.push_back(uv0 + (uv1 - uv0) * ((p - r.min()) / r.size()));
+    mb.Fan(pts.data(), uvs.data(), int(pts.size()), c, tex);
+}
+
+}  // namespace up

@@ -1,0 +1,106 @@
+#include "platform/ui/Sprite.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/InstantiateContext.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/SpriteGenerator.h"
+
+namespace up {
+
+namespace {
+bool ReadVec4(const nlohmann::json& j, Vector4& out) {
+    if (!j.is_array() || j.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+}  // namespace
+
+Vector2 Sprite::uvMin() const {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return {0, 0};
+    return {rect.x / texture->width(), rect.y / texture->height()};
+}
+
+Vector2 Sprite::uvMax() const {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return {1, 1};
+    return {(rect.x + rect.width) / texture->width(), (rect.y + rect.height) / texture->height()};
+}
+
+std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, const std::string& name) {
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    if (texture) s->rect = {0, 0, float(texture->width()), float(texture->height())};
+    s->texture = std::move(texture);
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const std::string& name, std::string& error) {
+    std::string shown = "sprites/" + name + ".json";
+    std::string path = contentDir + "/" + shown;
+    if (!std::filesystem::exists(path)) {
+        std::string texError;
+        auto tex = AssetCache<Texture>::Get(name, texError);
+        if (!tex) {
+            error = "sprite \"" + name + "\": no " + shown + " and " + texError;
+            return nullptr;
+        }
+        return FromTexture(tex, name);
+    }
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false, true);
+    if (j.is_discarded() || !j.is_object()) {
+        error = shown + ": not a JSON object";
+        return nullptr;
+    }
+    std::shared_ptr<Sprite> sprite;
+    if (j.contains("shape")) {
+        GeneratedImage img;
+        std::string genError;
+        if (!SpriteGenerator::Generate(j, img, genError)) {
+            error = shown + ": " + genError;
+            return nullptr;
+        }
+        auto tex = Texture::FromPixels(img.width, img.height, img.rgba.data(), "sprite:" + name);
+        tex->wrapMode = WrapMode::Clamp;
+        tex->mipmaps = false;
+        sprite = FromTexture(tex, name);
+        sprite->border = img.border;
+    } else if (j.contains("texture") && j["texture"].is_string()) {
+        std::string texName = j["texture"].get<std::string>();
+        if (texName.rfind("texture:", 0) == 0) texName = texName.substr(8);
+        std::string texError;
+        auto tex = AssetCache<Texture>::Get(texName, texError);
+        if (!tex) {
+            error = shown + ": " + texError;
+            return nullptr;
+        }
+        sprite = FromTexture(tex, name);
+        if (j.contains("rect")) {
+            Vector4 r;
+            if (!ReadVec4(j["rect"], r)) {
+                error = shown + ": rect: expected [x, y, width, height]";
+                return nullptr;
+            }
+            sprite->rect = {r.x, r.y, r.z, r.w};
+        }
+    } else {
+        error = shown + ": expected \"shape\" or \"texture\"";
+        return nullptr;
+    }
+    if (j.contains("border") && !ReadVec4(j["border"], sprite->border)) {
+        error = shown + ": border: expected [left, bottom, right, top]";
+        return nullptr;
+    }
+    return sprite;
+}
+
+}  // namespace up

@@ -1,0 +1,40 @@
+// Sprite: a region of a texture with optional 9-slice borders, drawn by Image
+// and by the inline icons of Text ("sprite:Name" in content).
+//
+// content/sprites/<Name>.json is either
+//   {"shape": "roundedRect", "size": [128, 128], "radius": 40, ...}   drawn by SpriteGenerator, or
+//   {"texture": "Name", "rect": [x, y, w, h], "border": [l, b, r, t]}  a part of texture:Name;
+// without a file, the whole of texture:Name (content/textures/Name.png).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Types.h"
+#include "platform/ui/Rect.h"
+
+namespace up {
+
+class Texture;
+
+class Sprite {
+public:
+    static constexpr const char* kAssetKind = "sprite";
+    static std::shared_ptr<Sprite> LoadAsset(const std::string& contentDir, const std::string& name, std::string& error);
+    // The whole texture as a sprite without borders.
+    static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, const std::string& name = "");
+
+    std::string name;
+    std::shared_ptr<Texture> texture;
+    Rect rect;                   // pixels of the texture, origin bottom-left
+    Vector4 border{0, 0, 0, 0};  // 9-slice insets in pixels: left, bottom, right, top
+
+    // Texture coordinates of the rect's lower-left and upper-right corners.
+    Vector2 uvMin() const;
+    Vector2 uvMax() const;
+    float aspect() const { return rect.height > 0 ? rect.width / rect.height : 1.0f; }
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+
+}  // namespace up

@@ -1,0 +1,263 @@
+#include "platform/ui/SpriteGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+namespace up {
+
+namespace {
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float SmoothStep(float a, float b, float x) {
+    float t = Clamp01((x - a) / (b - a));
+    return t * t * (3 - 2 * t);
+}
+// Coverage of a pixel by the inside (d < 0) of a distance field in pixels.
+float Cover(float d) { return Clamp01(0.5f - d); }
+
+float SdRoundBox(Vector2 p, Vector2 half, float r) {
+    r = std::min({r, half.x, half.y});
+    Vector2 q = glm::abs(p) - half + Vector2(r);
+    return glm::length(glm::max(q, Vector2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+
+float SdSegment(Vector2 p, Vector2 a, Vector2 b) {
+    Vector2 pa = p - a, ba = b - a;
+    float h = Clamp01(glm::dot(pa, ba) / glm::dot(ba, ba));
+    return glm::length(pa - ba * h);
+}
+
+// Five-pointed star of outer radius r; rf = inner/outer ratio (0..1).
+float SdStar5(Vector2 p, float r, float rf) {
+    const Vector2 k1(0.809016994f, -0.587785252f);
+    const Vector2 k2(-k1.x, k1.y);
+    p.x = std::abs(p.x);
+    p -= 2.0f * std::max(glm::dot(k1, p), 0.0f) * k1;
+    p -= 2.0f * std::max(glm::dot(k2, p), 0.0f) * k2;
+    p.x = std::abs(p.x);
+    p.y -= r;
+    Vector2 ba = rf * Vector2(-k1.y, k1.x) - Vector2(0, 1);
+    float h = std::clamp(glm::dot(p, ba) / glm::dot(ba, ba), 0.0f, r);
+    float s = (p.y * ba.x - p.x * ba.y) >= 0 ? 1.0f : -1.0f;
+    return glm::length(p - ba * h) * s;
+}
+
+Color Hex(uint32_t rgb, float a = 1) {
+    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
+}
+
+// Straight-alpha "over".
+Color Over(Color dst, Color src) {
+    float a = src.a + dst.a * (1 - src.a);
+    if (a <= 0) return Color::Clear();
+    auto ch = [&](float s, float d) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
+    return {ch(src.r, dst.r), ch(src.g, dst.g), ch(src.b, dst.b), a};
+}
+
+GeneratedImage Blank(int w, int h) {
+    GeneratedImage img;
+    img.width = std::max(1, w);
+    img.height = std::max(1, h);
+    img.rgba.assign(size_t(img.width) * img.height * 4, 0);
+    return img;
+}
+
+void Put(GeneratedImage& img, int x, int row, Color c) {
+    uint8_t* px = &img.rgba[(size_t(row) * img.width + x) * 4];
+    px[0] = uint8_t(std::lround(Clamp01(c.r) * 255));
+    px[1] = uint8_t(std::lround(Clamp01(c.g) * 255));
+    px[2] = uint8_t(std::lround(Clamp01(c.b) * 255));
+    px[3] = uint8_t(std::lround(Clamp01(c.a) * 255));
+}
+
+// White shape from a distance field: `dist` takes the pixel centre relative to
+// the image centre (y up) and returns pixels outside (> 0) or inside (< 0).
+GeneratedImage WhiteShape(int w, int h, const std::function<float(Vector2)>& dist) {
+    GeneratedImage img = Blank(w, h);
+    Vector2 c(img.width * 0.5f, img.height * 0.5f);
+    for (int row = 0; row < img.height; ++row)
+        for (int x = 0; x < img.width; ++x) {
+            Vector2 p(x + 0.5f - c.x, (img.height - row - 0.5f) - c.y);
+            Put(img, x, row, {1, 1, 1, Cover(dist(p))});
+        }
+    return img;
+}
+
+// Coloured picture from a shading function in unit coordinates (-0.5..0.5,
+// y up), 4x4 supersampled so that inner edges are smooth too.
+GeneratedImage Painted(int size, const std::function<Color(Vector2)>& shade) {
+    GeneratedImage img = Blank(size, size);
+    const int n = 4;
+    for (int row = 0; row < img.height; ++row)
+        for (int x = 0; x < img.width; ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < n; ++sy)
+                for (int sx = 0; sx < n; ++sx) {
+                    Vector2 p((x + (sx + 0.5f) / n) / img.width - 0.5f,
+                              (img.height - row - (sy + 0.5f) / n) / img.height - 0.5f);
+                    Color c = shade(p);
+                    r += c.r * c.a; g += c.g * c.a; b += c.b * c.a; a += c.a;
+                }
+            Color out = a > 0 ? Color{r / a, g / a, b / a, a / (n * n)} : Color::Clear();
+            Put(img, x, row, out);
+        }
+    return img;
+}
+
+// Signed side of p against the directed line a->b (> 0 = left).
+float Side(Vector2 p, Vector2 a, Vector2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+
+}  // namespace
+
+GeneratedImage SpriteGenerator::RoundedRect(int width, int height, float radius) {
+    radius = std::clamp(radius, 0.0f, std::min(width, height) * 0.5f);
+    Vector2 half(width * 0.5f, height * 0.5f);
+    GeneratedImage img = WhiteShape(width, height, [&](Vector2 p) { return SdRoundBox(p, half, radius); });
+    float b = std::ceil(radius);
+    img.border = {b, b, b, b};
+    return img;
+}
+
+GeneratedImage SpriteGenerator::Circle(int size) {
+    float r = size * 0.5f;
+    GeneratedImage img = WhiteShape(size, size, [&](Vector2 p) { return glm::length(p) - r; });
+    img.border = {r, r, r, r};
+    return img;
+}
+
+GeneratedImage SpriteGenerator::Ring(int size, float thickness) {
+    float r = size * 0.5f - thickness * 0.5f;
+    return WhiteShape(size, size, [&](Vector2 p) { return std::abs(glm::length(p) - r) - thickness * 0.5f; });
+}
+
+GeneratedImage SpriteGenerator::SoftShadow(int width, int height, float radius, float blur) {
+    blur = std::max(blur, 1.0f);
+    Vector2 half(width * 0.5f - blur, height * 0.5f - blur);
+    GeneratedImage img = Blank(width, height);
+    Vector2 c(img.width * 0.5f, img.height * 0.5f);
+    for (int row = 0; row < img.height; ++row)
+        for (int x = 0; x < img.width; ++x) {
+            Vector2 p(x + 0.5f - c.x, (img.height - row - 0.5f) - c.y);
+            float d = SdRoundBox(p, glm::max(half, Vector2(1)), radius);
+            Put(img, x, row, {1, 1, 1, 1 - SmoothStep(-blur, blur, d)});
+        }
+    float b = std::ceil(radius + 2 * blur);
+    b = std::min(b, std::floor(std::min(width, height) * 0.5f));
+    img.border = {b, b, b, b};
+    return img;
+}
+
+GeneratedImage SpriteGenerator::Coin(int size) {
+    const Color rim = Hex(0xD98A12), faceTop = Hex(0xFFE46B), faceBottom = Hex(0xFFBE1F);
+    const Color groove = Hex(0xE9A21E), star = Hex(0xFFF2A6), starShade = Hex(0xE29A17);
+    return Painted(size, [&](Vector2 p) {
+        float r = glm::length(p);
+        const float R = 0.48f;
+        Color c = Color::Clear();
+        if (r > R) return c;
+        c = rim;
+        // Lower lip of the rim, darker: reads as the coin's thickness.
+        if (p.y < -0.05f && r > 0.40f) c = Hex(0xB86E0B);
+        if (r < 0.40f) {
+            float t = Clamp01(0.5f + p.y / 0.8f);
+            c = {faceBottom.r + (faceTop.r - faceBottom.r) * t, faceBottom.g + (faceTop.g - faceBottom.g) * t,
+                 faceBottom.b + (faceTop.b - faceBottom.b) * t, 1};
+        }
+        if (std::abs(r - 0.33f) < 0.018f) c = groove;
+        float ds = SdStar5(p - Vector2(0.0f, -0.012f), 0.2f, 0.45f);
+        if (ds < 0) c = starShade;
+        ds = SdStar5(p - Vector2(0.0f, 0.008f), 0.2f, 0.45f);
+        if (ds < 0) c = star;
+        // Shine in the upper left of the face.
+        float shine = glm::length((p - Vector2(-0.17f, 0.2f)) * Vector2(1.0f, 1.8f));
+        if (shine < 0.07f && r < 0.40f) c = Over(c, {1, 1, 1, 0.65f});
+        return c;
+    });
+}
+
+GeneratedImage SpriteGenerator::Gem(int size) {
+    const Vector2 tl(-0.28f, 0.34f), tr(0.28f, 0.34f), ml(-0.47f, 0.1f), mr(0.47f, 0.1f), bot(0.0f, -0.44f);
+    const Vector2 il(-0.15f, 0.1f), ir(0.15f, 0.1f);
+    return Painted(size, [&](Vector2 p) {
+        // Outline polygon, counter-clockwise: table, right corner, point, left corner.
+        const Vector2 poly[5] = {tr, tl, ml, bot, mr};
+        for (int i = 0; i < 5; ++i)
+            if (Side(p, poly[i], poly[(i + 1) % 5]) < 0) return Color::Clear();
+        Color c;
+        if (p.y > 0.1f) {
+            if (Side(p, tl, il) > 0) c = Hex(0x9BF0FF);        // left crown facet, catches the light
+            else if (Side(p, tr, ir) < 0) c = Hex(0x3BB8F0);   // right crown facet
+            else c = Hex(0xC8F8FF);                            // table
+        } else {
+            if (Side(p, il, bot) > 0) c = Hex(0x4CC9F5);       // left pavilion
+            else if (Side(p, ir, bot) < 0) c = Hex(0x1F7FD0);  // right pavilion, in shade
+            else c = Hex(0x2FA4EA);
+        }
+        // Sparkle on the table.
+        Vector2 q = p - Vector2(-0.1f, 0.24f);
+        if (std::abs(q.x) * std::abs(q.y) < 0.0009f && glm::length(q) < 0.09f) c = Over(c, {1, 1, 1, 0.95f});
+        return c;
+    });
+}
+
+GeneratedImage SpriteGenerator::Cross(int size, float thickness) {
+    float e = size * 0.5f - thickness * 0.5f - 1;
+    return WhiteShape(size, size, [&](Vector2 p) {
+        float d1 = SdSegment(p, {-e, -e}, {e, e});
+        float d2 = SdSegment(p, {-e, e}, {e, -e});
+        return std::min(d1, d2) - thickness * 0.5f;
+    });
+}
+
+GeneratedImage SpriteGenerator::Check(int size, float thickness) {
+    float s = size * 0.5f - thickness * 0.5f - 1;
+    Vector2 a(-s, 0.0f), b(-s * 0.3f, -s * 0.7f), c(s, s * 0.7f);
+    return WhiteShape(size, size, [&](Vector2 p) {
+        return std::min(SdSegment(p, a, b), SdSegment(p, b, c)) - thickness * 0.5f;
+    });
+}
+
+bool SpriteGenerator::Generate(const nlohmann::json& spec, GeneratedImage& out, std::string& error) {
+    if (!spec.is_object() || !spec.contains("shape") || !spec["shape"].is_string()) {
+        error = "expected {\"shape\": ...}";
+        return false;
+    }
+    std::string shape = spec["shape"].get<std::string>();
+    int w = 128, h = 128;
+    if (spec.contains("size")) {
+        const auto& s = spec["size"];
+        if (s.is_number()) w = h = s.get<int>();
+        else if (s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number()) {
+            w = s[0].get<int>();
+            h = s[1].get<int>();
+        } else {
+            error = "size: expected a number or [width, height]";
+            return false;
+        }
+    }
+    if (w < 1 || h < 1 || w > 2048 || h > 2048) {
+        error = "size: each side must be 1..2048 pixels";
+        return false;
+    }
+    auto num = [&](const char* key, float def) {
+        return spec.contains(key) && spec[key].is_number() ? spec[key].get<float>() : def;
+    };
+    if (shape == "roundedRect") out = RoundedRect(w, h, num("radius", std::min(w, h) * 0.25f));
+    else if (shape == "circle") out = Circle(w);
+    else if (shape == "ring") out = Ring(w, num("thickness", w * 0.1f));
+    else if (shape == "softShadow") out = SoftShadow(w, h, num("radius", std::min(w, h) * 0.25f), num("blur", 8));
+    else if (shape == "coin") out = Coin(w);
+    else if (shape == "gem") out = Gem(w);
+    else if (shape == "cross") out = Cross(w, num("thickness", w * 0.16f));
+    else if (shape == "check") out = Check(w, num("thickness", w * 0.16f));
+    else {
+        error = "unknown shape \"" + shape + "\"";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace up

@@ -1,0 +1,45 @@
+// SpriteGenerator: the interface's procedural images (rounded panels, pills,
+// circles, currency icons), anti-aliased from signed distances. Each returns
+// RGBA8 rows from the top down, ready for Texture::FromPixels.
+//
+// Parameters come from the sprite's JSON ("shape" plus the fields below);
+// missing ones take the defaults shown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/Types.h"
+
+namespace up {
+
+struct GeneratedImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // rows from the top down
+    Vector4 border{0, 0, 0, 0};  // suggested 9-slice insets: left, bottom, right, top (pixels)
+};
+
+class SpriteGenerator {
+public:
+    // Shapes: "roundedRect" (size, radius), "circle" (size), "ring" (size,
+    // thickness), "softShadow" (size, radius, blur), "coin" (size), "gem"
+    // (size), "cross" (size, thickness), "check" (size, thickness).
+    // White shapes are meant to be tinted by the Image colour; coin and gem
+    // are drawn in their own colours. False with `error` for an unknown shape
+    // or bad parameters.
+    static bool Generate(const nlohmann::json& spec, GeneratedImage& out, std::string& error);
+
+    static GeneratedImage RoundedRect(int width, int height, float radius);
+    static GeneratedImage Circle(int size);
+    static GeneratedImage Ring(int size, float thickness);
+    static GeneratedImage SoftShadow(int width, int height, float radius, float blur);
+    static GeneratedImage Coin(int size);
+    static GeneratedImage Gem(int size);
+    static GeneratedImage Cross(int size, float thickness);
+    static GeneratedImage Check(int size, float thickness);
+};
+
+}  // namespace up

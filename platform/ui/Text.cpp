@@ -1,0 +1,123 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+
+#include "platform/content/Reflect.h"
+#include "platform/core/Log.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIMeshBuilder.h"
+
+namespace up {
+
+void Text::Reflect(Reflector<Text>& r) {
+    r.Base<Graphic>();
+    r.Field("text", &Text::text);
+    r.Field("font", &Text::font);
+    r.Field("fontSize", &Text::fontSize);
+    r.Field("alignment", &Text::alignment);
+    r.Field("richText", &Text::richText);
+    r.Field("horizontalOverflow", &Text::horizontalOverflow);
+    r.Field("verticalOverflow", &Text::verticalOverflow);
+    r.Field("lineSpacing", &Text::lineSpacing);
+    r.Field("bestFit", &Text::bestFit);
+    r.Field("minSize", &Text::minSize);
+    r.Field("maxSize", &Text::maxSize);
+    r.Field("sprites", &Text::sprites);
+}
+
+Font* Text::resolvedFont() {
+    if (font) return font.get();
+    if (!defaultFont_) defaultFont_ = Font::Default();
+    return defaultFont_.get();
+}
+
+Text::Key Text::MakeKey() {
+    Key k;
+    k.font = resolvedFont();
+    k.fontSize = fontSize;
+    k.lineSpacing = lineSpacing;
+    k.minSize = minSize;
+    k.maxSize = maxSize;
+    k.alignment = alignment;
+    k.hwrap = horizontalOverflow;
+    k.vwrap = verticalOverflow;
+    k.richText = richText;
+    k.bestFit = bestFit;
+    if (RectTransform* rt = rectTransform()) k.extents = rt->rect().size();
+    for (auto& s : sprites) k.aspects.push_back(s ? s->aspect() : 1.0f);
+    return k;
+}
+
+const TextLayoutResult& Text::layout() {
+    Key k = MakeKey();
+    // The text is compared apart from the key so that a label set to the same string each frame costs one compare.
+    bool textChanged = !parsed_ || parsedText_ != text || parsedRich_ != richText;
+    if (textChanged) {
+        runs_ = RichText::Parse(text, richText);
+        parsedText_ = text;
+        parsedRich_ = richText;
+        parsed_ = true;
+    }
+    if (!textChanged && laidOut_ && k == key_) return layout_;
+    key_ = std::move(k);
+    laidOut_ = true;
+    if (!key_.font) {
+        layout_ = {};
+        return layout_;
+    }
+    TextLayoutSettings s;
+    s.fontSize = fontSize;
+    s.alignment = alignment;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.lineSpacing = lineSpacing;
+    s.bestFit = bestFit;
+    s.minSize = minSize;
+    s.maxSize = maxSize;
+    s.extents = key_.extents;
+    s.spriteAspects = key_.aspects;
+    layout_ = TextLayout::Layout(*resolvedFont(), runs_, s);
+    return layout_;
+}
+
+float Text::preferredWidth() {
+    Font* f = resolvedFont();
+    if (!f) return 0;
+    layout();
+    return TextLayout::MeasureLine(*f, runs_, fontSize, key_.aspects);
+}
+
+float Text::preferredHeight() { return layout().preferredSize.y; }
+
+void Text::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
+    Font* f = resolvedFont();
+    if (!f || text.empty()) return;
+    const TextLayoutResult& lay = layout();
+    Rect r = rt.rect();
+    float ppu = mb.pixelsPerUnit();
+    if (ppu <= 0) return;
+    Texture* atlas = f->atlas();
+    for (const LaidGlyph& g : lay.glyphs) {
+        Vector2 origin = r.min() + g.pen;
+        if (g.sprite >= 0) {
+            if (size_t(g.sprite) >= sprites.size() || !sprites[size_t(g.sprite)]) {
+                Log::ErrorOnce("ui.text.sprite." + gameObject().name,
+                               "label '" + gameObject().name + "' has no icon " + std::to_string(g.sprite));
+                continue;
+            }
+            const Sprite& s = *sprites[size_t(g.sprite)];
+            mb.Quad({origin.x, origin.y, g.iconSize.x, g.iconSize.y}, s.uvMin(), s.uvMax(), {1, 1, 1, color.a},
+                    s.texture.get());
+            continue;
+        }
+        Font::GlyphQuad q = f->Glyph(g.codepoint, g.size * ppu);
+        if (!q.visible) continue;
+        Rect quad{origin.x + q.quad.x * g.size, origin.y + q.quad.y * g.size, q.quad.width * g.size,
+                  q.quad.height * g.size};
+        Color c = g.hasColor ? Color{g.color.r, g.color.g, g.color.b, g.color.a * color.a} : color;
+        mb.Quad(quad, q.uvMin, q.uvMax, c, atlas);
+    }
+}
+
+}  // namespace up

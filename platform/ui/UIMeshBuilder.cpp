@@ -1,0 +1,75 @@
+#include "platform/ui/UIMeshBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace up {
+
+Color UIMeshBuilder::Final(Color c) const {
+    Color out = overrideColor ? Color{overrideWith.r, overrideWith.g, overrideWith.b, overrideWith.a * c.a} : c * tint;
+    out.a *= alpha;
+    return out;
+}
+
+uint32_t UIMeshBuilder::Vertex(Vector2 local, Vector2 uv, Color c) {
+    glm::vec3 p = matrix * glm::vec3(local + offset, 1.0f);
+    list_.vertices.push_back({Vector2(p), uv, c});
+    return uint32_t(list_.vertices.size() - 1);
+}
+
+void UIMeshBuilder::Command(Texture* tex, uint32_t firstIndex) {
+    uint32_t count = uint32_t(list_.indices.size()) - firstIndex;
+    if (!list_.commands.empty()) {
+        UIDrawCommand& last = list_.commands.back();
+        if (last.texture == tex && !last.hasScissor && last.indexOffset + last.indexCount == firstIndex) {
+            last.indexCount += count;
+            return;
+        }
+    }
+    UIDrawCommand cmd;
+    cmd.texture = tex;
+    cmd.indexOffset = firstIndex;
+    cmd.indexCount = count;
+    list_.commands.push_back(cmd);
+}
+
+void UIMeshBuilder::Quad(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, Texture* tex) {
+    if (r.width <= 0 || r.height <= 0) return;
+    Color fc = Final(c);
+    if (fc.a <= 0) return;
+    uint32_t first = uint32_t(list_.indices.size());
+    uint32_t a = Vertex({r.x, r.y}, uvMin, fc);
+    uint32_t b = Vertex({r.x + r.width, r.y}, {uvMax.x, uvMin.y}, fc);
+    uint32_t d = Vertex({r.x + r.width, r.y + r.height}, uvMax, fc);
+    uint32_t e = Vertex({r.x, r.y + r.height}, {uvMin.x, uvMax.y}, fc);
+    list_.indices.insert(list_.indices.end(), {a, b, d, a, d, e});
+    Command(tex, first);
+}
+
+void UIMeshBuilder::QuadClipped(const Rect& r, Vector2 uvMin, Vector2 uvMax, const Rect& clip, Color c, Texture* tex) {
+    if (r.width <= 0 || r.height <= 0) return;
+    Vector2 mn = glm::max(r.min(), clip.min()), mx = glm::min(r.max(), clip.max());
+    if (mx.x <= mn.x || mx.y <= mn.y) return;
+    Vector2 t0 = (mn - r.min()) / r.size(), t1 = (mx - r.min()) / r.size();
+    Vector2 duv = uvMax - uvMin;
+    Quad(Rect::MinMax(mn, mx), uvMin + duv * t0, uvMin + duv * t1, c, tex);
+}
+
+void UIMeshBuilder::Fan(const Vector2* points, const Vector2* uvs, int count, Color c, Texture* tex) {
+    if (count < 3) return;
+    Color fc = Final(c);
+    if (fc.a <= 0) return;
+    uint32_t first = uint32_t(list_.indices.size());
+    uint32_t base = Vertex(points[0], uvs[0], fc);
+    for (int i = 1; i < count; ++i) Vertex(points[i], uvs[i], fc);
+    for (int i = 1; i + 1 < count; ++i)
+        list_.indices.insert(list_.indices.end(), {base, base + uint32_t(i), base + uint32_t(i + 1)});
+    Command(tex, first);
+}
+
+float UIMeshBuilder::pixelsPerUnit() const {
+    float det = matrix[0][0] * matrix[1][1] - matrix[0][1] * matrix[1][0];
+    return std::sqrt(std::abs(det));
+}
+
+}  // namespace up

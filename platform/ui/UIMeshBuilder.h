@@ -1,0 +1,48 @@
+// UIMeshBuilder: what graphics write their geometry through. Positions are in
+// the element's local units; the builder maps them to screen pixels, applies
+// the colour modifiers of the moment (group alpha, button tint, the drop
+// shadow's colour and offset) and appends to the frame's UIDrawList, merging
+// consecutive geometry that uses the same texture into one command.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Types.h"
+#include "platform/render/UIDrawList.h"
+#include "platform/ui/Rect.h"
+
+namespace up {
+
+class Texture;
+
+class UIMeshBuilder {
+public:
+    explicit UIMeshBuilder(UIDrawList& list) : list_(list) {}
+
+    glm::mat3 matrix{1.0f};   // local units -> screen pixels
+    Vector2 offset{0, 0};     // added to local positions first (drop shadows), local units
+    float alpha = 1;          // multiplies every vertex alpha (canvas groups)
+    Color tint{1, 1, 1, 1};   // multiplies every vertex colour (button colour tint)
+    bool overrideColor = false;  // drop shadows: colour replaced by overrideWith, alpha multiplied
+    Color overrideWith;
+
+    // An axis-aligned quad in local units with texture coordinates at its corners.
+    void Quad(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, Texture* tex);
+    // The part of the quad inside `clip` (local units), with texture coordinates cut to match.
+    void QuadClipped(const Rect& r, Vector2 uvMin, Vector2 uvMax, const Rect& clip, Color c, Texture* tex);
+    // A convex polygon as a fan from its first point; uv given per point.
+    void Fan(const Vector2* points, const Vector2* uvs, int count, Color c, Texture* tex);
+
+    // Pixels per local unit along the element's axes (0 for a collapsed scale).
+    float pixelsPerUnit() const;
+    UIDrawList& list() { return list_; }
+
+private:
+    Color Final(Color c) const;
+    uint32_t Vertex(Vector2 local, Vector2 uv, Color c);
+    void Command(Texture* tex, uint32_t firstIndex);
+
+    UIDrawList& list_;
+};
+
+}  // namespace up

@@ -1,0 +1,354 @@
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/content/InstantiateContext.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Shadow.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIMeshBuilder.h"
+
+namespace up {
+
+namespace {
+
+struct State {
+    std::vector<Ref<GameObject>> entered;  // hovered object and its parents, child first
+    Ref<GameObject> pressHit;              // object hit by the press
+    Ref<GameObject> pressHandler;          // first object of its chain with a UIButton, else the hit object
+    bool wasHeld = false;
+    bool overUI = false;
+    AdOverlayView overlay;
+    UIDrawList list;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool InScene(const Component* c, const Scene& scene) { return &c->gameObject().scene() == &scene; }
+
+std::vector<Canvas*> SceneCanvases(const Scene& scene) {
+    std::vector<Canvas*> out;
+    for (Canvas* c : Canvas::ActiveRootCanvases())
+        if (InScene(c, scene)) out.push_back(c);
+    return out;
+}
+
+// Raycast targets of one canvas in draw order.
+void CollectTargets(Transform& t, std::vector<Graphic*>& out) {
+    GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) return;
+    for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
+        if (g->enabled() && !g->blocksRaycasts) return;
+    for (Graphic* g : go.GetComponents<Graphic>())
+        if (g->enabled() && g->raycastTarget) out.push_back(g);
+    for (Transform* c : t.children()) CollectTargets(*c, out);
+}
+
+Graphic* RaycastAt(const Scene& scene, Vector2 pixel) {
+    std::vector<Canvas*> canvases = SceneCanvases(scene);
+    std::vector<Graphic*> targets;
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        targets.clear();
+        CollectTargets((*it)->transform(), targets);
+        for (auto g = targets.rbegin(); g != targets.rend(); ++g) {
+            RectTransform* rt = (*g)->rectTransform();
+            if (!rt || !rt->ContainsScreenPoint(pixel)) continue;
+            if ((*g)->HitTest(rt->ScreenToLocal(pixel), *rt)) return *g;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Chain(GameObject* go) {
+    std::vector<GameObject*> out;
+    for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) out.push_back(&t->gameObject());
+    return out;
+}
+
+// The part of a chain that receives down and click: up to the first object with a UIButton.
+std::vector<GameObject*> ClickChain(GameObject* hit) {
+    std::vector<GameObject*> out;
+    for (GameObject* go : Chain(hit)) {
+        out.push_back(go);
+        if (go->GetComponent<UIButton>()) break;
+    }
+    return out;
+}
+
+template <class Fn>
+void Send(GameObject& go, Fn fn) {
+    if (!go.activeInHierarchy()) return;
+    std::vector<Component*> comps;
+    for (auto& c : go.components()) comps.push_back(c.get());
+    for (Component* c : comps)
+        if (c->isActiveAndEnabled() && !c->IsMarkedForDestroy()) fn(*c);
+}
+
+void UpdateHover(GameObject* hit, const PointerEventData& ev) {
+    State& s = S();
+    std::vector<GameObject*> now = Chain(hit);
+    auto contains = [](const std::vector<GameObject*>& v, GameObject* g) {
+        return std::find(v.begin(), v.end(), g) != v.end();
+    };
+    std::vector<Ref<GameObject>> before = s.entered;
+    for (auto& ref : before) {
+        GameObject* g = ref.Get();
+        if (g && !contains(now, g)) Send(*g, [&](Component& c) { c.OnPointerExit(ev); });
+    }
+    for (GameObject* g : now) {
+        bool was = std::any_of(before.begin(), before.end(), [g](const Ref<GameObject>& r) { return r.Get() == g; });
+        if (!was) Send(*g, [&](Component& c) { c.OnPointerEnter(ev); });
+    }
+    s.entered.clear();
+    for (GameObject* g : now) s.entered.push_back(Ref<GameObject>(g));
+}
+
+// ---- drawing ------------------------------------------------------------
+
+void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, GameObject& go) {
+    mb.tint = g.tint;
+    for (Shadow* sh : go.GetComponents<Shadow>()) {
+        if (!sh->enabled()) continue;
+        mb.overrideColor = true;
+        if (sh->softness <= 0) {
+            mb.overrideWith = sh->effectColor;
+            mb.offset = sh->effectDistance;
+            g.Populate(mb, rt);
+        } else {
+            // Nine faint copies (centre and a ring) whose overlap adds up to the shadow's alpha.
+            const int n = 9;
+            Color c = sh->effectColor;
+            c.a = 1.0f - std::pow(1.0f - std::clamp(sh->effectColor.a, 0.0f, 0.999f), 1.0f / n);
+            mb.overrideWith = c;
+            for (int k = 0; k < n; ++k) {
+                float a = k * 0.785398f;
+                Vector2 d = k == 0 ? Vector2(0) : Vector2(std::cos(a), std::sin(a)) * sh->softness;
+                mb.offset = sh->effectDistance + d;
+                g.Populate(mb, rt);
+            }
+        }
+        mb.overrideColor = false;
+        mb.offset = {0, 0};
+    }
+    g.Populate(mb, rt);
+    mb.tint = {1, 1, 1, 1};
+}
+
+void DrawTree(UIMeshBuilder& mb, Transform& t, float alpha) {
+    GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) return;
+    for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
+        if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    if (alpha <= 0) return;
+    if (RectTransform* rt = go.GetComponent<RectTransform>()) {
+        std::vector<Graphic*> graphics = go.GetComponents<Graphic>();
+        if (!graphics.empty()) {
+            mb.matrix = rt->localToScreenMatrix();
+            mb.alpha = alpha;
+            for (Graphic* g : graphics)
+                if (g->enabled()) DrawGraphic(mb, *g, *rt, go);
+        }
+    }
+    for (Transform* c : t.children()) DrawTree(mb, *c, alpha);
+}
+
+// ---- ad overlay ---------------------------------------------------------
+
+SpritePtr BuiltinSprite(const char* name) {
+    std::string error;
+    return AssetCache<Sprite>::Get(name, error);  // null (drawn as a plain rect) without content
+}
+
+void Label(UIMeshBuilder& mb, Font& font, const std::string& text, const Rect& box, float size, Color color) {
+    TextLayoutSettings s;
+    s.fontSize = size;
+    s.extents = box.size();
+    s.alignment = TextAnchor::MiddleCenter;
+    TextLayoutResult lay = TextLayout::Layout(font, RichText::Parse(text, false), s);
+    for (const LaidGlyph& g : lay.glyphs) {
+        Font::GlyphQuad q = font.Glyph(g.codepoint, g.size * mb.pixelsPerUnit());
+        if (!q.visible) continue;
+        Vector2 o = box.min() + g.pen;
+        mb.Quad({o.x + q.quad.x * g.size, o.y + q.quad.y * g.size, q.quad.width * g.size, q.quad.height * g.size},
+                q.uvMin, q.uvMax, color, font.atlas());
+    }
+}
+
+// A 9-sliced sprite with corners `corner` pixels wide (a plain rect without the sprite).
+void SlicedQuad(UIMeshBuilder& mb, const SpritePtr& s, const Rect& r, float corner, Color c) {
+    if (!s || !s->texture || s->border.x <= 0) {
+        mb.Quad(r, {0, 0}, {1, 1}, c, nullptr);
+        return;
+    }
+    corner = std::min({corner, r.width * 0.5f, r.height * 0.5f});
+    Vector2 uv0 = s->uvMin(), uv1 = s->uvMax();
+    Vector2 bu = Vector2(s->border.x / s->texture->width(), s->border.y / s->texture->height());
+    float xs[4] = {r.x, r.x + corner, r.x + r.width - corner, r.x + r.width};
+    float ys[4] = {r.y, r.y + corner, r.y + r.height - corner, r.y + r.height};
+    float us[4] = {uv0.x, uv0.x + bu.x, uv1.x - bu.x, uv1.x};
+    float vs[4] = {uv0.y, uv0.y + bu.y, uv1.y - bu.y, uv1.y};
+    for (int yi = 0; yi < 3; ++yi)
+        for (int xi = 0; xi < 3; ++xi)
+            mb.Quad({xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]}, {us[xi], vs[yi]},
+                    {us[xi + 1], vs[yi + 1]}, c, s->texture.get());
+}
+
+void SpriteQuad(UIMeshBuilder& mb, const SpritePtr& s, const Rect& r, Color c) {
+    if (s) mb.Quad(r, s->uvMin(), s->uvMax(), c, s->texture.get());
+    else mb.Quad(r, {0, 0}, {1, 1}, c, nullptr);
+}
+
+}  // namespace
+
+void UISystem::Update(Scene& scene, const UIPointerState& pointer, Vector2 screenPixels) {
+    State& s = S();
+    Canvas::SetScreenSize(screenPixels);
+    PointerEventData ev{pointer.position};
+    bool blocked = s.overlay.visible;
+    bool released = s.wasHeld && !pointer.held;
+    s.wasHeld = pointer.held;
+    // A lifted finger may report no position any more: its release still
+    // counts where it was last seen.
+    GameObject* hit = nullptr;
+    if ((pointer.present || released) && !blocked)
+        if (Graphic* g = RaycastAt(scene, pointer.position)) hit = &g->gameObject();
+    GameObject* hover = pointer.present ? hit : nullptr;
+    s.overUI = hover != nullptr || blocked;
+
+    // Order within a frame: enter (the pointer arrives), down, click, exit (a lifted finger leaves).
+    if (hover) UpdateHover(hover, ev);
+    if (pointer.pressedThisFrame && hit) {
+        std::vector<GameObject*> chain = ClickChain(hit);
+        s.pressHit = Ref<GameObject>(hit);
+        s.pressHandler = Ref<GameObject>(chain.back());
+        for (GameObject* g : chain) Send(*g, [&](Component& c) { c.OnPointerDown(ev); });
+    }
+    if (released) {
+        GameObject* pressHit = s.pressHit.Get();
+        GameObject* handler = s.pressHandler.Get();
+        if (pressHit && handler && hit) {
+            std::vector<GameObject*> now = ClickChain(hit);
+            if (now.back() == handler)
+                for (GameObject* g : ClickChain(pressHit)) Send(*g, [&](Component& c) { c.OnPointerClick(ev); });
+        }
+        if (pressHit)
+            for (GameObject* g : ClickChain(pressHit))
+                if (auto* b = g->GetComponent<UIButton>()) b->PointerUp();
+        s.pressHit.Reset();
+        s.pressHandler.Reset();
+    }
+    if (!hover) UpdateHover(nullptr, ev);
+}
+
+bool UISystem::IsPointerOverUI() { return S().overUI; }
+
+Graphic* UISystem::Raycast(Scene& scene, Vector2 pixel, Vector2 screenPixels) {
+    Canvas::SetScreenSize(screenPixels);
+    return RaycastAt(scene, pixel);
+}
+
+void UISystem::Build(Scene& scene, Vector2 screenPixels, UIDrawList& out) {
+    Canvas::SetScreenSize(screenPixels);
+    for (UIButton* b : UIButton::ActiveButtons()) b->ApplyTint();
+    // A font atlas cleared in the middle leaves earlier glyphs pointing at
+    // stale places: build again (the second pass finds everything cached).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        uint64_t clears = Font::clearCount();
+        out.Clear();
+        UIMeshBuilder mb(out);
+        for (Canvas* c : SceneCanvases(scene)) DrawTree(mb, c->transform(), 1.0f);
+        if (Font::clearCount() == clears) break;
+    }
+}
+
+void UISystem::Render(Scene& scene) {
+    State& s = S();
+    glm::ivec2 size = Renderer::ScreenSize();
+    Vector2 screen(float(size.x), float(size.y));
+    Build(scene, screen, s.list);
+    Renderer::SubmitUI(s.list);
+    if (s.overlay.visible) {
+        s.list.Clear();
+        BuildAdOverlay(s.overlay, screen, s.list);
+        Renderer::SubmitOverlay(s.list);
+    }
+}
+
+void UISystem::SetAdOverlay(const AdOverlayView& view) { S().overlay = view; }
+
+void UISystem::BuildAdOverlay(const AdOverlayView& view, Vector2 screen, UIDrawList& out) {
+    if (!view.visible) return;
+    UIMeshBuilder mb(out);
+    const float W = screen.x, H = screen.y, u = std::min(W, H) / 100.0f;  // u: 1 % of the short side, pixels
+    mb.Quad({0, 0, W, H}, {0, 0}, {1, 1}, {0.04f, 0.05f, 0.09f, 0.94f}, nullptr);
+
+    SpritePtr round = BuiltinSprite("RoundedRect"), circle = BuiltinSprite("Circle"), cross = BuiltinSprite("Cross");
+    // The "advert": a rounded card in the middle with a coloured top band.
+    Rect card{W * 0.1f, H * 0.36f, W * 0.8f, H * 0.28f};
+    SlicedQuad(mb, round, card, u * 6, {0.16f, 0.2f, 0.32f, 1});
+    SlicedQuad(mb, round, {card.x, card.y + card.height - u * 12, card.width, u * 12}, u * 6, {1, 0.78f, 0.2f, 1});
+    mb.Quad({card.x, card.y + card.height - u * 12, card.width, u * 6}, {0, 0}, {1, 1}, {1, 0.78f, 0.2f, 1}, nullptr);
+
+    FontPtr font = Font::Default();
+    if (font) {
+        Label(mb, *font, view.title, {card.x, card.y + card.height * 0.55f, card.width, card.height * 0.4f}, u * 11,
+              {1, 1, 1, 1});
+        if (!view.subtitle.empty())
+            Label(mb, *font, view.subtitle, {card.x, card.y + card.height * 0.32f, card.width, card.height * 0.2f},
+                  u * 5, {0.75f, 0.82f, 1, 1});
+        int secs = int(std::ceil(std::max(0.0f, view.secondsLeft) - 1e-4f));
+        std::string line = secs > 0 ? "Ends in " + std::to_string(secs) + " s" : "You may close the ad";
+        Label(mb, *font, line, {card.x, card.y + card.height * 0.08f, card.width, card.height * 0.2f}, u * 5,
+              {1, 0.85f, 0.35f, 1});
+    }
+
+    // Close control: a light circle with a cross, dimmed with the seconds inside until it is enabled.
+    Rect c{view.closeRect.x * W, (1 - view.closeRect.y - view.closeRect.height) * H, view.closeRect.width * W,
+           view.closeRect.height * H};
+    float d = std::min(c.width, c.height);
+    Rect disc{c.x + (c.width - d) * 0.5f, c.y + (c.height - d) * 0.5f, d, d};
+    SpriteQuad(mb, circle, disc, view.closeEnabled ? Color{1, 1, 1, 0.95f} : Color{1, 1, 1, 0.3f});
+    if (view.closeEnabled) {
+        Rect x{disc.x + d * 0.28f, disc.y + d * 0.28f, d * 0.44f, d * 0.44f};
+        SpriteQuad(mb, cross, x, {0.1f, 0.12f, 0.2f, 1});
+    } else if (font) {
+        int secs = int(std::ceil(std::max(0.0f, view.secondsLeft) - 1e-4f));
+        Label(mb, *font, std::to_string(std::max(secs, 0)), disc, d * 0.5f, {1, 1, 1, 0.9f});
+    }
+}
+
+Vector2 UISystem::SafeAreaInsetsUnits(const Rect& safe, Vector2 screen, float referenceHeight) {
+    if (screen.y <= 0) return {0, 0};
+    float bottom = safe.y / screen.y * referenceHeight;
+    float top = (screen.y - (safe.y + safe.height)) / screen.y * referenceHeight;
+    return {bottom, top};
+}
+
+void UISystem::Reset() {
+    State& s = S();
+    s.entered.clear();
+    s.pressHit.Reset();
+    s.pressHandler.Reset();
+    s.wasHeld = false;
+    s.overUI = false;
+    s.overlay = {};
+    s.list.Clear();
+}
+
+}  // namespace up

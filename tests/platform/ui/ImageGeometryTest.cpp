@@ -1,0 +1,203 @@
+// What images hand to the renderer: fill amounts (bars and radial), 9-slice
+// borders, drop shadows and group alpha, checked on the built draw list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "UITestScene.h"
+#include "platform/content/InstantiateContext.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Shadow.h"
+#include "platform/ui/Sprite.h"
+
+using namespace up;
+
+namespace {
+
+float TriangleArea(const UIDrawList& l, uint32_t first, uint32_t count) {
+    float area = 0;
+    for (uint32_t i = first; i + 2 < first + count; i += 3) {
+        Vector2 a = l.vertices[l.indices[i]].position, b = l.vertices[l.indices[i + 1]].position,
+                c = l.vertices[l.indices[i + 2]].position;
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return area;
+}
+float TotalArea(const UIDrawList& l) { return TriangleArea(l, 0, uint32_t(l.indices.size())); }
+
+Rect Bounds(const UIDrawList& l) {
+    Vector2 mn(1e9f), mx(-1e9f);
+    for (auto& v : l.vertices) { mn = glm::min(mn, v.position); mx = glm::max(mx, v.position); }
+    return Rect::MinMax(mn, mx);
+}
+
+struct ImageScene : test::UITestScene {
+    Image* image = nullptr;
+    ImageScene() {
+        // 400 x 100 units = 200 x 50 pixels, centred.
+        GameObject* go = Element("Bar", nullptr, {.5f, .5f}, {400, 100});
+        image = go->AddComponent<Image>();
+    }
+    UIDrawList Build() {
+        UIDrawList l;
+        UISystem::Build(scene, screen, l);
+        return l;
+    }
+};
+
+TEST(ImageGeometry, FillRectTable) {
+    const Rect r{0, 0, 200, 100};
+    struct Case { FillMethod m; int origin; float amount; Rect want; };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, 0.25f, {0, 0, 50, 100}},
+        {FillMethod::Horizontal, 1, 0.25f, {150, 0, 50, 100}},
+        {FillMethod::Vertical, 0, 0.5f, {0, 0, 200, 50}},
+        {FillMethod::Vertical, 1, 0.5f, {0, 50, 200, 50}},
+        {FillMethod::Horizontal, 0, 1.7f, {0, 0, 200, 100}},  // clamped
+        {FillMethod::Horizontal, 0, -1, {0, 0, 0, 100}},
+    };
+    for (auto& c : cases) EXPECT_EQ(Image::FillRect(r, c.m, c.origin, c.amount), c.want);
+}
+
+TEST(ImageGeometry, HorizontalFillCutsGeometryAndTextureTogether) {
+    ImageScene ui;
+    ui.image->type = ImageType::Filled;
+    ui.image->fillAmount = 0.3f;
+    UIDrawList l = ui.Build();
+    ASSERT_EQ(l.vertices.size(), 4u);
+    Rect b = Bounds(l);
+    EXPECT_NEAR(b.x, 170, 1e-3f);
+    EXPECT_NEAR(b.width, 60, 1e-3f) << "30 % of 200 pixels";
+    float maxU = 0;
+    for (auto& v : l.vertices) maxU = std::max(maxU, v.uv.x);
+    EXPECT_NEAR(maxU, 0.3f, 1e-4f);
+
+    ui.image->fillAmount = 0;
+    EXPECT_TRUE(ui.Build().vertices.empty());
+    ui.image->fillAmount = 5;  // progress past the end keeps the bar full
+    EXPECT_NEAR(Bounds(ui.Build()).width, 200, 1e-3f);
+}
+
+TEST(ImageGeometry, RadialFillCoversItsShareOfTheRect) {
+    ImageScene ui;
+    ui.image->type = ImageType::Filled;
+    ui.image->fillMethod = FillMethod::Radial360;
+    const float full = 200 * 50;
+    for (float amount : {0.1f, 0.25f, 0.4f, 0.5f, 0.8f, 1.0f}) {
+        for (int origin = 0; origin < 4; ++origin) {
+            ui.image->fillAmount = amount;
+            ui.image->fillOrigin = origin;
+            UIDrawList l = ui.Build();
+            // A sweep of a rectangle (not a circle): the area equals the share only at the symmetric points.
+            float a = TotalArea(l);
+            if (amount == 0.25f || amount == 0.5f || amount == 1.0f) {
+                EXPECT_NEAR(a, full * amount, full * 1e-3f) << "amount " << amount << " origin " << origin;
+            }
+            EXPECT_GT(a, 0);
+            EXPECT_LE(a, full + 1);
+        }
+    }
+    // More fill never covers less.
+    ui.image->fillOrigin = 2;
+    float prev = 0;
+    for (int k = 1; k <= 20; ++k) {
+        ui.image->fillAmount = k / 20.0f;
+        float a = TotalArea(ui.Build());
+        EXPECT_GE(a, prev - 1e-2f);
+        prev = a;
+    }
+    // Clockwise from the top: a quarter fills the top-right quadrant.
+    ui.image->fillAmount = 0.25f;
+    ui.image->fillClockwise = true;
+    Rect b = Bounds(ui.Build());
+    EXPECT_NEAR(b.x, 270, 1e-2f);
+    EXPECT_NEAR(b.y, 480, 1e-2f);
+    ui.image->fillClockwise = false;
+    b = Bounds(ui.Build());
+    EXPECT_NEAR(b.x + b.width, 270, 1e-2f) << "counter-clockwise goes left";
+}
+
+TEST(ImageGeometry, SlicedKeepsCornersAtBorderSize) {
+    ImageScene ui;
+    std::string error;
+    SpritePtr pill = AssetCache<Sprite>::Get("RoundedRect", error);
+    ASSERT_TRUE(pill) << error;
+    ASSERT_GT(pill->border.x, 0);
+    ui.image->sprite = pill;
+    ui.image->type = ImageType::Sliced;
+    UIDrawList l = ui.Build();
+    ASSERT_EQ(l.vertices.size(), 36u) << "nine quads";
+    // The first quad is the lower-left corner: border units wide = border/2 pixels.
+    Vector2 a = l.vertices[0].position, c = l.vertices[2].position;
+    EXPECT_NEAR(c.x - a.x, pill->border.x * 0.5f, 1e-3f);
+    EXPECT_NEAR(c.y - a.y, pill->border.y * 0.5f, 1e-3f);
+    EXPECT_NEAR(TotalArea(l), 200 * 50, 1.0f) << "the nine cells tile the rect";
+
+    // Borders wider than the rect shrink so the corners still meet.
+    ui.image->GetComponent<RectTransform>()->sizeDelta = {40, 40};
+    EXPECT_NEAR(TotalArea(ui.Build()), 20 * 20, 0.5f);
+}
+
+TEST(ImageGeometry, FilledRoundedBarShrinksToItsCapsThenCuts) {
+    ImageScene ui;
+    std::string error;
+    ui.image->sprite = AssetCache<Sprite>::Get("Pill", error);
+    ASSERT_TRUE(ui.image->sprite) << error;
+    ui.image->type = ImageType::Filled;
+    ui.image->fillAmount = 0.5f;
+    EXPECT_NEAR(Bounds(ui.Build()).width, 100, 1e-2f);
+    ui.image->fillAmount = 0.05f;  // less than the two caps: a cut piece of the left cap
+    EXPECT_NEAR(Bounds(ui.Build()).width, 10, 1e-2f);
+}
+
+TEST(ImageGeometry, ShadowDrawsAnOffsetCopyFirstInItsColour) {
+    ImageScene ui;
+    ui.image->color = {1, 0.5f, 0, 1};
+    auto* sh = ui.image->gameObject().AddComponent<Shadow>();
+    sh->effectColor = {0, 0, 0, 0.5f};
+    sh->effectDistance = {8, -8};
+    UIDrawList l = ui.Build();
+    ASSERT_EQ(l.vertices.size(), 8u);
+    EXPECT_EQ(l.vertices[0].color, Color(0, 0, 0, 0.5f));
+    EXPECT_EQ(l.vertices[4].color, Color(1, 0.5f, 0, 1));
+    EXPECT_NEAR(l.vertices[0].position.x - l.vertices[4].position.x, 4, 1e-3f);
+    EXPECT_NEAR(l.vertices[0].position.y - l.vertices[4].position.y, -4, 1e-3f);
+    EXPECT_EQ(l.commands.size(), 1u) << "same texture: one command";
+}
+
+TEST(ImageGeometry, GroupAlphaAndInactiveObjects) {
+    ImageScene ui;
+    auto* group = ui.canvasObject->AddComponent<CanvasGroup>();
+    group->alpha = 0.5f;
+    ui.image->color = {1, 1, 1, 0.8f};
+    UIDrawList l = ui.Build();
+    ASSERT_FALSE(l.vertices.empty());
+    EXPECT_NEAR(l.vertices[0].color.a, 0.4f, 1e-5f);
+    ui.image->gameObject().SetActive(false);
+    EXPECT_TRUE(ui.Build().vertices.empty());
+}
+
+TEST(ImageGeometry, EveryContentSpriteLoads) {
+    for (const char* name : {"RoundedRect", "RoundedRectSmall", "Pill", "Circle", "Ring", "SoftShadow", "Coin", "Gem",
+                             "Cross", "Check"}) {
+        std::string error;
+        SpritePtr s = Sprite::LoadAsset(test::kContent, name, error);
+        ASSERT_TRUE(s) << name << ": " << error;
+        ASSERT_TRUE(s->texture);
+        const auto& px = s->texture->pixels();
+        int w = s->texture->width(), h = s->texture->height();
+        // Something drawn, clear in the corner.
+        ASSERT_EQ(px.size(), size_t(w) * h * 4);
+        EXPECT_EQ(px[3], 0) << name;
+        uint8_t most = 0;
+        for (size_t i = 3; i < px.size(); i += 4) most = std::max(most, px[i]);
+        EXPECT_GT(most, 200) << name;
+    }
+    std::string error;
+    EXPECT_FALSE(Sprite::LoadAsset(test::kContent, "NoSuchSprite", error));
+    EXPECT_NE(error.find("NoSuchSprite"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Text layout with the game's real font: measured widths, line breaking,
+// alignment, icons and best fit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UITestScene.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextLayout.h"
+
+using namespace up;
+
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        font = Font::LoadAsset(test::kContent, "Comfortaa-Bold", error);
+        ASSERT_TRUE(font) << error;
+    }
+    float Width(const std::string& s, float size = 40) { return TextLayout::MeasureLine(*font, RichText::Parse(s), size); }
+    TextLayoutResult Lay(const std::string& s, TextLayoutSettings st) {
+        return TextLayout::Layout(*font, RichText::Parse(s), st);
+    }
+    FontPtr font;
+};
+
+TEST_F(TextLayoutTest, FontHasSaneMetrics) {
+    EXPECT_GT(font->ascender(), 0.5f);
+    EXPECT_LT(font->descender(), 0.0f);
+    EXPECT_GE(font->lineHeight(), font->ascender() - font->descender() - 1e-3f);
+    EXPECT_TRUE(font->HasGlyph('A'));
+    EXPECT_TRUE(font->HasGlyph('9'));
+}
+
+TEST_F(TextLayoutTest, WidthsGrowWithTextAndScaleWithSize) {
+    float w1 = Width("1"), w10 = Width("10"), w100 = Width("100"), wWide = Width("MAX LVL");
+    EXPECT_GT(w1, 0);
+    EXPECT_GT(w10, w1);
+    EXPECT_GT(w100, w10);
+    EXPECT_GT(Width("WWW"), Width("iii")) << "a proportional font";
+    EXPECT_NEAR(Width("MAX LVL", 80), 2 * wWide, 1e-3f) << "layout is size-independent";
+    EXPECT_GT(Width("a b"), Width("ab")) << "spaces take room inside a line";
+    EXPECT_NEAR(Width("ab   "), Width("ab"), 1e-3f) << "trailing spaces do not";
+}
+
+TEST_F(TextLayoutTest, WrappedLinesFitTheirRect) {
+    TextLayoutSettings s;
+    s.fontSize = 40;
+    s.extents = {300, 1000};
+    s.alignment = TextAnchor::UpperLeft;
+    const std::string text = "Ride down the road, collect coins and knock rivals off for big rewards";
+    TextLayoutResult r = Lay(text, s);
+    ASSERT_GT(r.lineWidths.size(), 2u);
+    for (float w : r.lineWidths) {
+        EXPECT_LE(w, 300.0f + 1e-3f);
+        EXPECT_GT(w, 0.0f);
+    }
+    // Each line is as full as it can be: the first word of the next line would not have fit.
+    std::vector<std::string> words;
+    for (size_t at = 0; at < text.size();) {
+        size_t sp = text.find(' ', at);
+        words.push_back(text.substr(at, sp == std::string::npos ? std::string::npos : sp - at));
+        at = sp == std::string::npos ? text.size() : sp + 1;
+    }
+    size_t glyph = 0;
+    int prevLine = 0;
+    for (const std::string& w : words) {
+        int line = r.glyphs[glyph].line;
+        if (line != prevLine) {
+            EXPECT_GT(r.lineWidths[size_t(prevLine)] + Width(" " + w), 300.0f) << "before \"" << w << "\"";
+        }
+        prevLine = line;
+        glyph += w.size();
+    }
+    // All characters are there, in reading order, and line by line top to bottom.
+    size_t letters = 0;
+    for (char c : text) letters += c != ' ';
+    EXPECT_EQ(r.glyphs.size(), letters);
+    for (size_t i = 1; i < r.glyphs.size(); ++i) {
+        const auto& a = r.glyphs[i - 1];
+        const auto& b = r.glyphs[i];
+        if (a.line == b.line) EXPECT_GT(b.pen.x, a.pen.x);
+        else EXPECT_LT(b.pen.y, a.pen.y);
+    }
+    // The same text without wrapping is one line.
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    EXPECT_EQ(Lay(text, s).lineWidths.size(), 1u);
+}
+
+TEST_F(TextLayoutTest, WordLongerThanTheLineIsSplit) {
+    TextLayoutSettings s;
+    s.extents = {100, 500};
+    TextLayoutResult r = Lay("Supercalifragilistic", s);
+    EXPECT_GT(r.lineWidths.size(), 1u);
+    for (float w : r.lineWidths) EXPECT_LE(w, 100.0f + 1e-3f);
+    EXPECT_FALSE(r.fits);
+}
+
+TEST_F(TextLayoutTest, ExplicitBreaksAndAlignment) {
+    TextLayoutSettings s;
+    s.extents = {600, 400};
+    s.alignment = TextAnchor::MiddleCenter;
+    TextLayoutResult r = Lay("Coin Magnet\n2X Coins\n2X Speed", s);
+    ASSERT_EQ(r.lineWidths.size(), 3u);
+    // Centred lines: each line's first glyph starts half the spare width in.
+    for (int line = 0; line < 3; ++line) {
+        float minX = 1e9f;
+        for (auto& g : r.glyphs)
+            if (g.line == line) minX = std::min(minX, g.pen.x);
+        EXPECT_NEAR(minX, (600 - r.lineWidths[size_t(line)]) * 0.5f, 3.0f) << "line " << line;
+    }
+    // The block is centred vertically.
+    float top = s.extents.y * 0.5f + r.preferredSize.y * 0.5f;
+    EXPECT_NEAR(r.glyphs.front().pen.y, top - font->ascender() * 40, 1e-3f);
+
+    s.alignment = TextAnchor::LowerRight;
+    TextLayoutResult right = Lay("ab\nabcd", s);
+    float maxX0 = 0, maxX1 = 0;
+    for (auto& g : right.glyphs) (g.line == 0 ? maxX0 : maxX1) = std::max(g.line == 0 ? maxX0 : maxX1, g.pen.x);
+    EXPECT_GT(maxX0, 500.0f);
+    EXPECT_GT(maxX1, 500.0f);
+    EXPECT_NEAR(right.glyphs.back().pen.y, -font->descender() * 40, 1e-3f) << "last baseline sits on the bottom";
+}
+
+TEST_F(TextLayoutTest, IconsTakeRoomAndSitOnTheLine) {
+    float withIcon = TextLayout::MeasureLine(*font, RichText::Parse("<sprite=0> +100"), 40, {1.0f});
+    float without = Width(" +100");
+    EXPECT_GT(withIcon, without + 40);  // an icon about as wide as the font size
+    TextLayoutSettings s;
+    s.extents = {400, 100};
+    s.spriteAspects = {2.0f};  // a wide icon
+    TextLayoutResult r = Lay("<sprite=0>5", s);
+    ASSERT_EQ(r.glyphs.size(), 2u);
+    EXPECT_EQ(r.glyphs[0].sprite, 0);
+    EXPECT_NEAR(r.glyphs[0].iconSize.x, 2 * r.glyphs[0].iconSize.y, 1e-3f);
+    EXPECT_GT(r.glyphs[1].pen.x, r.glyphs[0].pen.x + r.glyphs[0].iconSize.x);
+    // The icon straddles the baseline of the digit beside it.
+    float base = r.glyphs[1].pen.y;
+    EXPECT_LT(r.glyphs[0].pen.y, base);
+    EXPECT_GT(r.glyphs[0].pen.y + r.glyphs[0].iconSize.y, base + 0.6f * 40);
+}
+
+TEST_F(TextLayoutTest, SizeTagsMakeTallerLines) {
+    TextLayoutSettings s;
+    s.extents = {2000, 500};
+    float plain = Lay("A POWERUP", s).preferredSize.y;
+    float tagged = Lay("A <size=+15>BIG</size> POWERUP", s).preferredSize.y;
+    EXPECT_GT(tagged, plain);
+    EXPECT_GT(Width("A <size=+15>BIG</size>"), Width("A BIG"));
+}
+
+TEST_F(TextLayoutTest, BestFitPicksTheLargestSizeThatFits) {
+    TextLayoutSettings s;
+    s.extents = {400, 60};
+    s.bestFit = true;
+    s.minSize = 10;
+    s.maxSize = 80;
+    s.horizontalOverflow = HorizontalWrapMode::Wrap;
+    TextLayoutResult r = Lay("Tap to continue riding", s);
+    EXPECT_TRUE(r.fits);
+    EXPECT_LT(r.fontSize, 80);
+    EXPECT_GE(r.fontSize, 10);
+    EXPECT_LE(r.preferredSize.y, 60.0f + 1e-3f);
+    s.bestFit = false;
+    s.fontSize = r.fontSize + 1;
+    EXPECT_FALSE(Lay("Tap to continue riding", s).fits) << "one size up does not fit";
+}
+
+TEST_F(TextLayoutTest, TruncateDropsLinesBelowTheRect) {
+    TextLayoutSettings s;
+    s.extents = {1000, 60};
+    s.alignment = TextAnchor::UpperLeft;
+    s.verticalOverflow = VerticalWrapMode::Truncate;
+    TextLayoutResult r = Lay("one\ntwo\nthree", s);
+    for (auto& g : r.glyphs) EXPECT_EQ(g.line, 0);
+    EXPECT_FALSE(r.fits);
+}
+
+TEST_F(TextLayoutTest, GlyphsComeFromASizeBucketAtOrAboveTheScreenSize) {
+    Font::GlyphQuad small = font->Glyph('A', 20);
+    Font::GlyphQuad big = font->Glyph('A', 90);
+    ASSERT_TRUE(small.visible);
+    ASSERT_TRUE(big.visible);
+    // In em both describe the same glyph box, within a pixel of the small bucket.
+    EXPECT_NEAR(small.quad.height, big.quad.height, 1.5f / 20);
+    EXPECT_GT(small.uvMax.x, small.uvMin.x);
+    EXPECT_GT(small.uvMax.y, small.uvMin.y);
+    EXPECT_GE(Font::BucketFor(20), 20);
+    EXPECT_LE(Font::BucketFor(20), 20 * 1.12f + 1);
+    EXPECT_GE(Font::BucketFor(37.5f), 38);
+    EXPECT_FALSE(font->Glyph(' ', 40).visible);
+}
+
+}  // namespace
