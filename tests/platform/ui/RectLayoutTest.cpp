@@ -87,7 +87,7 @@ TEST(RectLayout, ChildLandsOnScreenThroughScaleAndParents) {
     crt->sizeDelta = {0, 0};
     ExpectRect(crt->screenRect(), {430, 900, 100, 25}, "lower half");
     child->transform().SetLocalScale({2, 2, 1});
-    ExpectRect(crt->screenRect(), {380, 907.5f, 200, 50}, "scaled about its centre");
+    ExpectRect(crt->screenRect(), {380, 887.5f, 200, 50}, "scaled about its centre");
 
     // Local <-> screen round trip.
     Vector2 px = crt->LocalToScreen({10, 5});
