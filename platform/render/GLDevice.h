@@ -1,0 +1,72 @@
+// Executes frame plans and interface lists with GL: uploads meshes, textures
+// and programs on first use, keeps the shared buffers, sets state per batch.
+// Internal to the renderer; one instance lives between Renderer::Init and
+// Renderer::Shutdown, on the thread that owns the GL context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/FramePlan.h"
+#include "platform/render/RenderSurface.h"
+#include "platform/render/Shader.h"
+#include "platform/render/UIDrawList.h"
+
+namespace up {
+
+class Material;
+class Mesh;
+class RenderTexture;
+class Texture;
+
+// One draw of an interface list after merging neighbours with equal state.
+struct UIDrawRange {
+    Texture* texture = nullptr;
+    bool hasScissor = false;
+    UIRect scissor;
+    uint32_t first = 0, count = 0;
+};
+
+class GLDevice {
+public:
+    bool Init(RenderSurface::ProcLoader loader, bool gles, std::string& error);
+    void Shutdown();
+
+    void Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& stats);
+    void DrawUI(const UIDrawList& list, const std::vector<UIDrawRange>& ranges, glm::ivec2 screen, RenderStats& stats);
+    bool ReadScreen(glm::ivec2 screen, std::vector<uint8_t>& rgba);
+    bool ReadTarget(RenderTexture& rt, std::vector<uint8_t>& rgba);
+    // Deletes GL objects of assets destroyed since the last call.
+    void CollectGarbage();
+    // Logs GL errors raised since the last call (once per kind).
+    void CheckErrors(const char* where);
+
+private:
+    bool EnsureProgram(Shader& s);
+    void EnsureMesh(Mesh& m);
+    uint32_t EnsureTexture(Texture& t);
+    bool EnsureTarget(RenderTexture& rt);
+    void UseProgram(Shader& s);
+    void ApplyMaterial(const Material& m, const Shader& s);
+    void ApplyState(const Material& m, bool forceNoCull);
+    void BindTexture(int unit, Texture* t);
+    void SetInstancePointers(size_t byteOffset);
+    void UploadStream(uint32_t buffer, uint32_t target, const void* data, size_t bytes, size_t& capacity);
+
+    bool gles_ = false;
+    uint32_t context_ = 0;
+    uint32_t ubo_ = 0, instanceVbo_ = 0, dynVbo_ = 0, dynIbo_ = 0, dynVao_ = 0;
+    uint32_t uiVbo_ = 0, uiIbo_ = 0, uiVao_ = 0;
+    size_t instanceCap_ = 0, dynVboCap_ = 0, dynIboCap_ = 0, uiVboCap_ = 0, uiIboCap_ = 0;
+    Shader uiShader_;
+    int uiScreenLoc_ = -1;
+    uint32_t currentProgram_ = 0;
+    const Material* currentMaterial_ = nullptr;
+    const Shader* currentMaterialShader_ = nullptr;
+};
+
+}  // namespace up

@@ -1,0 +1,35 @@
+// A directional light: shines along its transform's +z. The renderer uses the
+// first enabled one on an active object (one light per scene by design).
+#pragma once
+
+#include "platform/content/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Enum.h"
+#include "platform/core/Types.h"
+
+namespace up {
+
+UPSHIFT_ENUM(LightType, Directional)
+
+class Light : public Component {
+public:
+    Light();
+    ~Light() override;
+
+    LightType type = LightType::Directional;  // Directional, the only kind
+    Color color{1.0f, 0.97f, 0.92f, 1};       // warm white
+    float intensity = 0.85f;                  // 0.85, multiplies color; the ambient fills the rest
+
+    // The light the renderer uses, or null.
+    static Light* main();
+
+    static void Reflect(Reflector<Light>& r) {
+        r.Field("type", &Light::type);
+        r.Field("color", &Light::color);
+        r.Field("intensity", &Light::intensity);
+    }
+
+    int renderListSlot_ = -1;  // RenderList bookkeeping
+};
+
+}  // namespace up

@@ -1,0 +1,58 @@
+// Draws a mesh with one material per sub-mesh. Shadows are not drawn by this
+// renderer. `material()` / `materials()` hand out this renderer's own copies
+// (made on first call and kept in sharedMaterials from then on), so changing
+// them affects this object only; `sharedMaterial()` is the asset itself.
+// Instances that differ only in "_Color", "_EmissionColor" or "_Bloom" still
+// draw batched with the shared material.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/content/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace up {
+
+class MeshFilter;
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer();
+    ~MeshRenderer() override;
+
+    std::shared_ptr<Mesh> mesh;                             // null = the MeshFilter's mesh on this object
+    std::vector<std::shared_ptr<Material>> sharedMaterials;  // slot i draws sub-mesh i; the last one repeats
+    bool castShadows = false;                               // false; no shadows are drawn (kept for content)
+
+    const std::shared_ptr<Material>& sharedMaterial() const;
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    // This renderer's own copy of slot 0 / of every slot.
+    std::shared_ptr<Material> material();
+    const std::vector<std::shared_ptr<Material>>& materials();
+    // Assigns own materials directly (they count as this renderer's instances).
+    void SetMaterials(std::vector<std::shared_ptr<Material>> mats);
+
+    // The mesh drawn this frame: `mesh`, else the MeshFilter's.
+    Mesh* drawnMesh() const;
+    // World-space box around the drawn mesh (empty box at the origin without one).
+    Bounds bounds() const;
+
+    static void Reflect(Reflector<MeshRenderer>& r) {
+        r.Field("mesh", &MeshRenderer::mesh);
+        r.Field("materials", &MeshRenderer::sharedMaterials);
+        r.Field("castShadows", &MeshRenderer::castShadows);
+    }
+
+    int renderListSlot_ = -1;  // RenderList bookkeeping
+
+private:
+    bool IsOwn(const std::shared_ptr<Material>& m) const;
+    std::vector<std::weak_ptr<Material>> own_;  // instances this renderer made or was given
+    mutable Ref<MeshFilter> filter_;
+    mutable bool filterLooked_ = false;
+};
+
+}  // namespace up

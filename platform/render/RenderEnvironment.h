@@ -1,0 +1,41 @@
+// Puts a scene's look into RenderSettings when it wakes: sky material, fog
+// and ambient colours. One per scene; later changes go through RenderSettings.
+#pragma once
+
+#include <memory>
+
+#include "platform/content/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+
+namespace up {
+
+class RenderEnvironment : public Component {
+public:
+    std::shared_ptr<Material> skybox;                // null = keep the current one
+    bool fog = true;                                 // true, distance fog on
+    float fogStart = 60;                             // 60, world units
+    float fogEnd = 220;                              // 220, world units
+    float fogStrength = 1;                           // 1, 0..1
+    bool fogColorFromSky = true;                     // true, fog takes the sky's bottom colour
+    Color fogColor{0.9f, 0.96f, 1, 1};               // when fogColorFromSky is false
+    Color ambientSkyColor{0.62f, 0.68f, 0.78f, 1};   // ambient from above
+    Color ambientGroundColor{0.42f, 0.40f, 0.42f, 1};  // ambient from below
+
+    void Awake() override { Apply(); }
+    void Apply() const;
+
+    static void Reflect(Reflector<RenderEnvironment>& r) {
+        r.Field("skybox", &RenderEnvironment::skybox);
+        r.Field("fog", &RenderEnvironment::fog);
+        r.Field("fogStart", &RenderEnvironment::fogStart);
+        r.Field("fogEnd", &RenderEnvironment::fogEnd);
+        r.Field("fogStrength", &RenderEnvironment::fogStrength);
+        r.Field("fogColorFromSky", &RenderEnvironment::fogColorFromSky);
+        r.Field("fogColor", &RenderEnvironment::fogColor);
+        r.Field("ambientSkyColor", &RenderEnvironment::ambientSkyColor);
+        r.Field("ambientGroundColor", &RenderEnvironment::ambientGroundColor);
+    }
+};
+
+}  // namespace up

@@ -1,0 +1,71 @@
+// The frame renderer. The main loop calls, each frame:
+//   Renderer::RenderFrame(scene);   // every camera, after LateUpdate
+//   Renderer::SubmitUI(list);       // interface, drawn over the scene
+//   Renderer::SubmitOverlay(list);  // e.g. the test-ad overlay, over everything
+//   window.Swap();                  // calls Renderer::FinishFrame
+// Renderer::Init(surface) runs once after the window exists. Without Init
+// (headless runs) every call returns at once and no GL is touched.
+// Scene drawing: renderers are collected, culled against each camera's view
+// (with the world bend taken into account), sorted by shader, material and
+// mesh, and drawn as instanced batches; lines and particles sharing a
+// material are merged into one draw each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/RenderStats.h"
+#include "platform/render/UIDrawList.h"
+
+namespace up {
+
+class RenderSurface;
+class RenderTexture;
+class Scene;
+struct FramePlan;
+
+class Renderer {
+public:
+    // Loads GL through the surface and prepares shared GL objects; false with
+    // a one-line `error` when the context lacks what the renderer needs.
+    static bool Init(RenderSurface& surface, std::string& error);
+    // Frees GL objects; the context must still be current.
+    static void Shutdown();
+    static bool initialized();
+
+    // Draws every enabled camera of `scene` in depth order.
+    static void RenderFrame(Scene& scene);
+    // Draws an interface list now, over what is drawn so far.
+    static void SubmitUI(const UIDrawList& list);
+    static void SubmitOverlay(const UIDrawList& list);
+    // Ends the frame: the F3 figure when shown, then the frame's counts become lastFrameStats.
+    static void FinishFrame();
+
+    // Counts of the frame in progress / of the last finished frame.
+    static const RenderStats& frameStats();
+    static const RenderStats& lastFrameStats();
+    // What RenderFrame would draw for `scene`, computed without GL (tests,
+    // benchmarks, headless checks of the draw-call budget).
+    static RenderStats PlanFrame(Scene& scene);
+    static const FramePlan& lastPlan();
+
+    // On-screen figure of draw calls, triangles and frame time (F3).
+    static void ToggleStatsOverlay();
+    static bool statsOverlayShown();
+
+    // Window size in pixels the cameras draw to; the Window keeps it current.
+    // 540 x 960 until set (headless runs).
+    static glm::ivec2 ScreenSize();
+    static void SetScreenSize(int width, int height);
+
+    // Pixels of the window's back buffer (call before swapping), rows from
+    // the top down, RGBA8. Runs glFinish first. False without a context.
+    static bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba);
+    // Pixels of a render texture a camera drew into; false without a context.
+    static bool ReadPixels(RenderTexture& rt, std::vector<uint8_t>& rgba);
+};
+
+}  // namespace up

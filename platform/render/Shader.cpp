@@ -1,0 +1,134 @@
+#include "platform/render/Shader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/content/InstantiateContext.h"
+#include "platform/core/Log.h"
+#include "platform/render/ShaderLibrary.h"
+#include "platform/render/Texture.h"
+
+namespace up {
+
+namespace {
+
+struct PropertyTable {
+    std::unordered_map<std::string, int> ids;
+    std::vector<std::string> names;
+};
+PropertyTable& Properties() {
+    static PropertyTable t;
+    return t;
+}
+
+struct GlobalValue {
+    Vector4 value{0};
+    std::shared_ptr<Texture> texture;
+    bool set = false;
+};
+std::vector<GlobalValue>& Globals() {
+    static std::vector<GlobalValue> g;
+    return g;
+}
+GlobalValue& Global(int id) {
+    auto& g = Globals();
+    if (id >= int(g.size())) g.resize(size_t(id) + 1);
+    return g[size_t(id)];
+}
+
+std::map<std::string, std::shared_ptr<Shader>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Shader>> c;
+    return c;
+}
+
+bool ReadFile(const std::filesystem::path& p, std::string& out) {
+    std::ifstream in(p);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+}  // namespace
+
+Shader::~Shader() { gpu.Release(); }
+
+const Shader::Default* Shader::FindDefault(int property) const {
+    for (auto& d : defaults)
+        if (d.property == property) return &d;
+    return nullptr;
+}
+
+std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    auto s = std::make_shared<Shader>();
+    s->gpu.kind = GpuHandle::Kind::Program;
+    if (!ShaderLibrary::Builtin(name, *s)) {
+        namespace fs = std::filesystem;
+        fs::path dir = fs::path(ContentDir::Get()) / "shaders";
+        if (!ReadFile(dir / (name + ".vert"), s->vertexSource) || !ReadFile(dir / (name + ".frag"), s->fragmentSource)) {
+            Log::ErrorOnce("shader:" + name, "shader '" + name + "' is neither built in nor in shaders/" + name +
+                                                 ".vert + .frag");
+            return nullptr;
+        }
+        s->name = name;
+    }
+    cache[name] = s;
+    return s;
+}
+
+int Shader::PropertyToID(const std::string& name) {
+    auto& t = Properties();
+    if (auto it = t.ids.find(name); it != t.ids.end()) return it->second;
+    int id = int(t.names.size());
+    t.names.push_back(name);
+    t.ids[name] = id;
+    return id;
+}
+
+const std::string& Shader::PropertyName(int id) {
+    static const std::string none;
+    auto& t = Properties();
+    return id >= 0 && id < int(t.names.size()) ? t.names[size_t(id)] : none;
+}
+
+void Shader::SetGlobalFloat(int id, float v) {
+    if (id < 0) return;
+    GlobalValue& g = Global(id);
+    g.value = Vector4(v, 0, 0, 0);
+    g.set = true;
+}
+
+void Shader::SetGlobalVector(int id, const Vector4& v) {
+    if (id < 0) return;
+    GlobalValue& g = Global(id);
+    g.value = v;
+    g.set = true;
+}
+
+void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> t) {
+    GlobalValue& g = Global(PropertyToID(name));
+    g.texture = std::move(t);
+    g.set = true;
+}
+
+float Shader::GetGlobalFloat(int id) { return id >= 0 && id < int(Globals().size()) ? Globals()[size_t(id)].value.x : 0.0f; }
+
+Vector4 Shader::GetGlobalVector(int id) {
+    return id >= 0 && id < int(Globals().size()) ? Globals()[size_t(id)].value : Vector4(0);
+}
+
+std::shared_ptr<Texture> Shader::GetGlobalTexture(int id) {
+    return id >= 0 && id < int(Globals().size()) ? Globals()[size_t(id)].texture : nullptr;
+}
+
+bool Shader::HasGlobal(int id) { return id >= 0 && id < int(Globals().size()) && Globals()[size_t(id)].set; }
+
+void Shader::ResetGlobals() { Globals().clear(); }
+
+}  // namespace up

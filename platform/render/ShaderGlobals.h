@@ -1,0 +1,48 @@
+// Publishes named global shader values from content every frame (LateUpdate),
+// e.g. a fixed world bend for a scene without a controller of its own:
+//   {"type": "ShaderGlobals", "floats": [{"name": "_Curvature", "value": 0.002}],
+//    "vectors": [{"name": "_ReferenceDirection", "value": [0, 0, 1, 0]}]}
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/content/Reflect.h"
+#include "platform/core/Component.h"
+
+namespace up {
+
+struct ShaderGlobalFloat {
+    std::string name;
+    float value = 0;
+    static void Reflect(Reflector<ShaderGlobalFloat>& r) {
+        r.Field("name", &ShaderGlobalFloat::name);
+        r.Field("value", &ShaderGlobalFloat::value);
+    }
+};
+
+struct ShaderGlobalVector {
+    std::string name;
+    Vector4 value{0};
+    static void Reflect(Reflector<ShaderGlobalVector>& r) {
+        r.Field("name", &ShaderGlobalVector::name);
+        r.Field("value", &ShaderGlobalVector::value);
+    }
+};
+
+class ShaderGlobals : public Component {
+public:
+    std::vector<ShaderGlobalFloat> floats;
+    std::vector<ShaderGlobalVector> vectors;
+
+    void Awake() override { Publish(); }
+    void LateUpdate() override { Publish(); }
+    void Publish() const;
+
+    static void Reflect(Reflector<ShaderGlobals>& r) {
+        r.Field("floats", &ShaderGlobals::floats);
+        r.Field("vectors", &ShaderGlobals::vectors);
+    }
+};
+
+}  // namespace up

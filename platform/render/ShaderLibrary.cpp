@@ -1,0 +1,311 @@
+#include "platform/render/ShaderLibrary.h"
+
+#include "platform/core/Types.h"
+#include "platform/render/Shader.h"
+
+namespace up {
+
+namespace {
+
+// std140 block, mirrored by GlobalBlock in Renderer.cpp: keep both in step.
+const char* kCommon = R"(
+layout(std140) uniform UpGlobals {
+    mat4 up_View;
+    mat4 up_Proj;
+    mat4 up_ViewProj;
+    mat4 up_InvViewProj;
+    vec4 up_CameraPos;        // xyz world position of the camera
+    vec4 _CurveOrigin;
+    vec4 _ReferenceDirection;
+    vec4 _Scale;
+    vec4 up_Bend;             // _Curvature, _FlatMargin, _HorizonWaveFrequency, 0
+    vec4 up_LightDir;         // xyz direction the light travels (normalised)
+    vec4 up_LightColor;       // rgb colour x intensity
+    vec4 up_AmbientSky;       // ambient from above
+    vec4 up_AmbientGround;    // ambient from below
+    vec4 up_FogColor;
+    vec4 up_Fog;              // start distance, end distance, strength 0..1, 0
+    vec4 up_Time;             // seconds, seconds / 20, sin(seconds), frame seconds
+    vec4 up_Screen;           // target width, height in pixels, 1 / width, 1 / height
+    vec4 up_SkyTop;           // sky colours of the camera (fog and water reflect them)
+    vec4 up_SkyBottom;
+};
+#define _Curvature up_Bend.x
+#define _FlatMargin up_Bend.y
+#define _HorizonWaveFrequency up_Bend.z
+)";
+
+const char* kVertexCommon = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in vec4 i_Model0;
+layout(location = 5) in vec4 i_Model1;
+layout(location = 6) in vec4 i_Model2;
+layout(location = 7) in vec4 i_Model3;
+layout(location = 8) in vec4 i_Color;      // material colour of this instance
+layout(location = 9) in vec4 i_Emission;   // rgb emission x bloom, a extra glow from bloom
+
+mat4 UpModel() { return mat4(i_Model0, i_Model1, i_Model2, i_Model3); }
+
+// The world curving away ahead of the origin.
+vec3 UpBend(vec3 p) {
+    vec3 dir = vec3(_ReferenceDirection.x, 0.0, _ReferenceDirection.z);
+    float len = length(dir);
+    dir = len > 1e-4 ? dir / len : vec3(0.0, 0.0, 1.0);
+    float d = dot(p - _CurveOrigin.xyz, dir);
+    float e = max(d - _FlatMargin, 0.0);
+    float drop = _Curvature * e * e;
+    vec3 side = vec3(dir.z, 0.0, -dir.x);
+    return p - vec3(0.0, drop, 0.0) + side * (_Scale.x * drop * sin(e * _HorizonWaveFrequency));
+}
+
+// 0 near the camera, 1 fully fogged.
+float UpFog(vec3 worldPos) {
+    float dist = length(worldPos - up_CameraPos.xyz);
+    float f = clamp((dist - up_Fog.x) / max(up_Fog.y - up_Fog.x, 1e-3), 0.0, 1.0);
+    return f * f * (3.0 - 2.0 * f) * up_Fog.z;
+}
+)";
+
+const char* kFragmentCommon = R"(
+out vec4 o_Color;
+
+vec3 UpAmbient(vec3 n) { return mix(up_AmbientGround.rgb, up_AmbientSky.rgb, n.y * 0.5 + 0.5); }
+// Soft wrapped diffuse: faces turned a little away still catch some light.
+float UpDiffuse(vec3 n) { return clamp((dot(n, -up_LightDir.xyz) + 0.25) / 1.25, 0.0, 1.0); }
+)";
+
+// ---- Lit / Unlit / Normals share the mesh vertex stage -----------------------
+
+const char* kMeshVertex = R"(
+uniform vec4 _MainTex_ST;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+out vec4 v_Emission;
+out float v_Fog;
+void main() {
+    mat4 model = UpModel();
+    vec3 w = UpBend((model * vec4(a_Position, 1.0)).xyz);
+    gl_Position = up_ViewProj * vec4(w, 1.0);
+    v_Normal = mat3(model) * a_Normal;
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = a_Color * i_Color;
+    v_Emission = i_Emission;
+    v_Fog = UpFog(w);
+}
+)";
+
+const char* kLitFragment = R"(
+uniform sampler2D _MainTex;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+in vec4 v_Emission;
+in float v_Fog;
+void main() {
+    vec4 base = texture(_MainTex, v_UV) * v_Color;
+    vec3 n = normalize(v_Normal);
+    vec3 light = UpAmbient(n) + up_LightColor.rgb * UpDiffuse(n);
+    vec3 col = base.rgb * light + v_Emission.rgb + base.rgb * v_Emission.a;
+    o_Color = vec4(mix(col, up_FogColor.rgb, v_Fog), base.a);
+}
+)";
+
+const char* kUnlitFragment = R"(
+uniform sampler2D _MainTex;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+in vec4 v_Emission;
+in float v_Fog;
+void main() {
+    vec4 base = texture(_MainTex, v_UV) * v_Color;
+    vec3 col = base.rgb + v_Emission.rgb + base.rgb * v_Emission.a;
+    o_Color = vec4(mix(col, up_FogColor.rgb, v_Fog), base.a);
+}
+)";
+
+const char* kNormalsFragment = R"(
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+in vec4 v_Emission;
+in float v_Fog;
+void main() { o_Color = vec4(normalize(v_Normal) * 0.5 + 0.5, 1.0); }
+)";
+
+// ---- Water ------------------------------------------------------------------
+
+const char* kWaterVertex = R"(
+uniform vec4 _SurfaceNoise_ST;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+out vec3 v_World;
+out float v_Fog;
+void main() {
+    mat4 model = UpModel();
+    vec3 w = UpBend((model * vec4(a_Position, 1.0)).xyz);
+    gl_Position = up_ViewProj * vec4(w, 1.0);
+    v_Normal = mat3(model) * a_Normal;
+    v_UV = a_UV * _SurfaceNoise_ST.xy + _SurfaceNoise_ST.zw;
+    v_Color = a_Color * i_Color;
+    v_World = w;
+    v_Fog = UpFog(w);
+}
+)";
+
+const char* kWaterFragment = R"(
+uniform sampler2D _SurfaceNoise;
+uniform vec4 _FoamColor;
+uniform float _FoamAmount;     // share of the surface under crests, 0..1
+uniform float _Reflection;     // sky reflection at grazing angles, 0..1
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+in vec3 v_World;
+in float v_Fog;
+void main() {
+    float n1 = texture(_SurfaceNoise, v_UV).r;
+    float n2 = texture(_SurfaceNoise, v_UV * vec2(2.3, 1.7) + vec2(0.31, 0.17)).r;
+    float n = n1 * 0.65 + n2 * 0.35;
+    float edge = 1.0 - _FoamAmount;
+    float crest = smoothstep(edge, edge + 0.06, n);
+    float ripple = smoothstep(edge - 0.25, edge, n) * 0.18;
+    vec3 col = v_Color.rgb * (0.9 + ripple);
+    col = mix(col, _FoamColor.rgb, crest * _FoamColor.a);
+    vec3 nrm = normalize(v_Normal);
+    col *= UpAmbient(nrm) + up_LightColor.rgb * UpDiffuse(nrm);
+    vec3 view = normalize(up_CameraPos.xyz - v_World);
+    float fres = pow(1.0 - clamp(abs(view.y), 0.0, 1.0), 3.0) * _Reflection;
+    col = mix(col, up_SkyBottom.rgb, fres);
+    o_Color = vec4(mix(col, up_FogColor.rgb, v_Fog), v_Color.a);
+}
+)";
+
+// ---- Sky: one triangle over the whole target ---------------------------------
+
+const char* kSkyVertex = R"(
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+uniform vec4 _TopColor;
+uniform vec4 _BottomColor;
+uniform float _HorizonOffset;   // view elevation (sine) where the gradient starts, -1..1
+uniform float _GradientHeight;  // elevation span of the gradient, > 0
+void main() {
+    vec2 ndc = gl_FragCoord.xy * up_Screen.zw * 2.0 - 1.0;
+    vec4 far = up_InvViewProj * vec4(ndc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - up_CameraPos.xyz);
+    float t = clamp((dir.y - _HorizonOffset) / max(_GradientHeight, 1e-3), 0.0, 1.0);
+    t = t * t * (3.0 - 2.0 * t);
+    o_Color = vec4(mix(_BottomColor.rgb, _TopColor.rgb, t), 1.0);
+}
+)";
+
+// ---- Particles and lines: world-space vertices, no instancing ----------------
+
+const char* kParticleVertex = R"(
+uniform vec4 _MainTex_ST;
+out vec2 v_UV;
+out vec4 v_Color;
+out float v_Fog;
+void main() {
+    vec3 w = UpBend(a_Position);
+    gl_Position = up_ViewProj * vec4(w, 1.0);
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = a_Color * i_Color;
+    v_Fog = UpFog(w);
+}
+)";
+
+const char* kParticleFragment = R"(
+uniform sampler2D _MainTex;
+in vec2 v_UV;
+in vec4 v_Color;
+in float v_Fog;
+void main() {
+    vec4 c = texture(_MainTex, v_UV) * v_Color;
+    o_Color = vec4(mix(c.rgb, up_FogColor.rgb, v_Fog * 0.5), c.a);
+}
+)";
+
+// ---- Interface: pixel positions, no world block use --------------------------
+
+const char* kUIVertex = R"(
+uniform vec4 u_Screen;   // width, height in pixels
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    gl_Position = vec4(a_Position.xy / u_Screen.xy * 2.0 - 1.0, 0.0, 1.0);
+    v_UV = a_UV;
+    v_Color = a_Color;
+}
+)";
+
+const char* kUIFragment = R"(
+uniform sampler2D _MainTex;
+in vec2 v_UV;
+in vec4 v_Color;
+void main() { o_Color = texture(_MainTex, v_UV) * v_Color; }
+)";
+
+void Value(Shader& s, const char* prop, Vector4 v) { s.defaults.push_back({Shader::PropertyToID(prop), v, ""}); }
+void Tex(Shader& s, const char* prop, const char* texture) {
+    s.defaults.push_back({Shader::PropertyToID(prop), Vector4(0), texture});
+}
+Vector4 Hex(uint32_t rgb) { return {float((rgb >> 16) & 255) / 255.f, float((rgb >> 8) & 255) / 255.f, float(rgb & 255) / 255.f, 1}; }
+
+void Set(Shader& s, const char* name, const char* vs, const char* fs, int queue, bool lit) {
+    s.name = name;
+    s.vertexSource = vs;
+    s.fragmentSource = fs;
+    s.renderQueue = queue;
+    s.usesLighting = lit;
+}
+
+}  // namespace
+
+std::string ShaderLibrary::Header(bool gles, bool vertexStage) {
+    std::string h = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    h += kCommon;
+    h += vertexStage ? kVertexCommon : kFragmentCommon;
+    h += "#line 1\n";
+    return h;
+}
+
+bool ShaderLibrary::Builtin(const std::string& name, Shader& out) {
+    if (name == "Lit") Set(out, "Lit", kMeshVertex, kLitFragment, 2000, true);
+    else if (name == "Unlit") Set(out, "Unlit", kMeshVertex, kUnlitFragment, 2000, false);
+    else if (name == "Normals") Set(out, "Normals", kMeshVertex, kNormalsFragment, 2000, false);
+    else if (name == "Water") Set(out, "Water", kWaterVertex, kWaterFragment, 2000, true);
+    else if (name == "Sky") Set(out, "Sky", kSkyVertex, kSkyFragment, 1000, false);
+    else if (name == "Particles" || name == "Line") Set(out, name.c_str(), kParticleVertex, kParticleFragment, 3000, false);
+    else return false;
+    if (name == "Water") {
+        Value(out, "_Color", Hex(0x3FB6E8));
+        Value(out, "_FoamColor", Vector4(1, 1, 1, 0.85f));
+        Value(out, "_FoamAmount", Vector4(0.16f, 0, 0, 0));
+        Value(out, "_Reflection", Vector4(0.35f, 0, 0, 0));
+        Tex(out, "_SurfaceNoise", "Noise");
+    } else if (name == "Sky") {
+        Value(out, "_TopColor", Hex(0x7EC8F5));
+        Value(out, "_BottomColor", Hex(0xE6F6FF));
+        Value(out, "_HorizonOffset", Vector4(-0.02f, 0, 0, 0));
+        Value(out, "_GradientHeight", Vector4(0.32f, 0, 0, 0));
+    } else if (name == "Particles") {
+        Tex(out, "_MainTex", "SoftDot");
+    }
+    return true;
+}
+
+void ShaderLibrary::UIShader(Shader& out) { Set(out, "UI", kUIVertex, kUIFragment, 4000, false); }
+
+}  // namespace up

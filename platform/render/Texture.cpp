@@ -1,0 +1,160 @@
+#include "platform/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/render/Image.h"
+
+namespace up {
+
+namespace {
+
+uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Integer hash of a lattice point; a fixed function, not a random draw.
+float Hash(int x, int y, int seed) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return float(h & 0xFFFFFF) / float(0xFFFFFF);
+}
+
+// Tileable value noise: lattice of `period` cells, smooth interpolation.
+float ValueNoise(float x, float y, int period, int seed) {
+    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    float fx = x - float(x0), fy = y - float(y0);
+    auto wrap = [period](int v) { return ((v % period) + period) % period; };
+    float a = Hash(wrap(x0), wrap(y0), seed), b = Hash(wrap(x0 + 1), wrap(y0), seed);
+    float c = Hash(wrap(x0), wrap(y0 + 1), seed), d = Hash(wrap(x0 + 1), wrap(y0 + 1), seed);
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
+}
+
+std::shared_ptr<Texture> MakeNoise() {
+    const int n = 128;
+    std::vector<uint8_t> px(size_t(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float v = 0, amp = 0.55f, total = 0;
+            int period = 4;
+            for (int o = 0; o < 4; ++o) {
+                float s = float(period) / float(n);
+                v += ValueNoise(float(x) * s, float(y) * s, period, o + 1) * amp;
+                total += amp;
+                amp *= 0.5f;
+                period *= 2;
+            }
+            v /= total;
+            // Stretch the contrast: value noise bunches around 0.5.
+            v = std::clamp((v - 0.5f) * 1.8f + 0.5f, 0.0f, 1.0f);
+            uint8_t b = ToByte(v);
+            uint8_t* p = &px[(size_t(y) * n + size_t(x)) * 4];
+            p[0] = p[1] = p[2] = b;
+            p[3] = 255;
+        }
+    return Texture::FromPixels(n, n, px.data(), "Noise");
+}
+
+template <class F>
+std::shared_ptr<Texture> MakeAlphaShape(int n, const char* name, F alphaAt) {
+    std::vector<uint8_t> px(size_t(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float u = (float(x) + 0.5f) / float(n) * 2 - 1, v = (float(y) + 0.5f) / float(n) * 2 - 1;
+            uint8_t* p = &px[(size_t(y) * n + size_t(x)) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = ToByte(alphaAt(u, v));
+        }
+    auto t = Texture::FromPixels(n, n, px.data(), name);
+    t->wrapMode = WrapMode::Clamp;
+    return t;
+}
+
+std::shared_ptr<Texture> Builtin(const std::string& name) {
+    if (name == "White") return Texture::White();
+    if (name == "Noise") return MakeNoise();
+    if (name == "SoftDot")
+        return MakeAlphaShape(64, "SoftDot", [](float u, float v) {
+            float r = std::sqrt(u * u + v * v);
+            return std::pow(std::max(0.0f, 1 - r), 1.6f);
+        });
+    if (name == "Sparkle")
+        return MakeAlphaShape(64, "Sparkle", [](float u, float v) {
+            float r = std::sqrt(u * u + v * v);
+            float star = std::max(0.0f, 1 - std::abs(u * v) * 28 - r * 0.9f);  // four thin rays
+            float core = std::pow(std::max(0.0f, 1 - r * 2.2f), 1.5f);
+            return std::min(1.0f, star * star + core);
+        });
+    if (name == "Confetti")
+        return MakeAlphaShape(16, "Confetti", [](float u, float v) {
+            float e = std::max(std::abs(u), std::abs(v));
+            return std::clamp((1 - e) * 8, 0.0f, 1.0f);
+        });
+    return nullptr;
+}
+
+}  // namespace
+
+Texture::~Texture() { gpu.Release(); }
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static std::shared_ptr<Texture> white = [] {
+        std::vector<uint8_t> px(4 * 4 * 4, 255);
+        auto t = FromPixels(4, 4, px.data(), "White");
+        t->filterMode = FilterMode::Point;
+        return t;
+    }();
+    return white;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_t* rgba, const std::string& name) {
+    auto t = std::make_shared<Texture>();
+    t->name = name;
+    t->mipmaps = false;
+    t->SetPixels(width, height, rgba);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadAsset(const std::string& contentDir, const std::string& name, std::string& error) {
+    if (auto b = Builtin(name)) return b;
+    namespace fs = std::filesystem;
+    fs::path path = fs::path(contentDir) / "textures" / (name + ".png");
+    if (!fs::exists(path)) {
+        error = "textures/" + name + ".png: no such texture";
+        return nullptr;
+    }
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (!Image::LoadPNG(path.string(), w, h, px, error)) return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->name = name;
+    t->SetPixels(w, h, px.data());
+    return t;
+}
+
+void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
+    UPSHIFT_ASSERT(width > 0 && height > 0, "texture size must be positive");
+    width_ = width;
+    height_ = height;
+    size_t bytes = size_t(width) * size_t(height) * 4;
+    if (rgba)
+        pixels_.assign(rgba, rgba + bytes);
+    else
+        pixels_.assign(bytes, 0);
+    ++version_;
+}
+
+void Texture::SetPixelsRegion(int x, int y, int w, int h, const uint8_t* rgba) {
+    UPSHIFT_ASSERT(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_,
+                   "texture region outside the image");
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&pixels_[(size_t(y + row) * size_t(width_) + size_t(x)) * 4], rgba + size_t(row) * size_t(w) * 4,
+                    size_t(w) * 4);
+    ++version_;
+}
+
+}  // namespace up

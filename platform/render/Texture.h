@@ -1,0 +1,66 @@
+// An RGBA8 image the renderer samples: loaded from content ("texture:Name",
+// content/textures/Name.png), made in code from pixels, or one of the built-in
+// procedural images. Pixels stay on the CPU and reach the GPU lazily at the
+// first draw after a change, so textures can be made without a GL context.
+// Texture coordinates: (0,0) is the bottom-left of the image, (1,1) top-right.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Enum.h"
+#include "platform/render/GpuHandle.h"
+
+namespace up {
+
+UPSHIFT_ENUM(FilterMode, Point, Bilinear)
+UPSHIFT_ENUM(WrapMode, Repeat, Clamp)
+
+class Texture {
+public:
+    static constexpr const char* kAssetKind = "texture";
+    // Built-in names first ("White", "Noise", "SoftDot", "Sparkle", "Confetti"),
+    // then content/textures/<name>.png. Null with `error` set when neither exists.
+    static std::shared_ptr<Texture> LoadAsset(const std::string& contentDir, const std::string& name, std::string& error);
+    // `rgba` holds width*height*4 bytes, rows from the top of the image down.
+    static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba, const std::string& name = "");
+    // The shared 1x1 white texture (what an unset texture slot samples).
+    static const std::shared_ptr<Texture>& White();
+
+    Texture() = default;
+    virtual ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    std::string name;
+    FilterMode filterMode = FilterMode::Bilinear;  // Bilinear, smooth magnification
+    WrapMode wrapMode = WrapMode::Repeat;          // Repeat, tiles (scrolling offsets need it)
+    bool mipmaps = true;                           // true, smoother at a distance; off for UI atlases
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Rows from the top of the image down, 4 bytes a pixel.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Replaces the image; the GPU copy is refreshed at the next draw.
+    void SetPixels(int width, int height, const uint8_t* rgba);
+    // Overwrites a rectangle (x, y from the top-left, in pixels) of the image.
+    void SetPixelsRegion(int x, int y, int w, int h, const uint8_t* rgba);
+    // Bumped by every change of pixels or sampling settings.
+    uint64_t version() const { return version_; }
+    void MarkChanged() { ++version_; }
+
+    // True for render targets, whose pixels live on the GPU only.
+    virtual bool isRenderTexture() const { return false; }
+
+    GpuHandle gpu{GpuHandle::Kind::Texture};  // renderer-owned GL objects
+
+protected:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace up
