@@ -8,6 +8,8 @@
 #include "platform/content/InstantiateContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Pointer.h"
+#include "platform/input/Screen.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
@@ -221,7 +223,8 @@ void UISystem::Update(Scene& scene, const UIPointerState& pointer, Vector2 scree
     Canvas::SetScreenSize(screenPixels);
     PointerEventData ev{pointer.position};
     bool blocked = s.overlay.visible;
-    bool released = s.wasHeld && !pointer.held;
+    bool released = pointer.releasedThisFrame;
+    bool cancelled = s.wasHeld && !pointer.held && !released;
     s.wasHeld = pointer.held;
     // A lifted finger may report no position any more: its release still
     // counts where it was last seen.
@@ -253,7 +256,29 @@ void UISystem::Update(Scene& scene, const UIPointerState& pointer, Vector2 scree
         s.pressHit.Reset();
         s.pressHandler.Reset();
     }
+    if (cancelled) {
+        if (GameObject* pressHit = s.pressHit.Get())
+            for (GameObject* g : ClickChain(pressHit))
+                if (auto* b = g->GetComponent<UIButton>()) b->PointerUp();
+        s.pressHit.Reset();
+        s.pressHandler.Reset();
+    }
     if (!hover) UpdateHover(nullptr, ev);
+}
+
+void UISystem::Update(Scene& scene) {
+    UIPointerState p;
+    p.position = Pointer::position;
+    p.present = true;
+    p.held = Pointer::held;
+    p.pressedThisFrame = Pointer::pressedThisFrame;
+    p.releasedThisFrame = Pointer::releasedThisFrame;
+    Update(scene, p, {float(Screen::width), float(Screen::height)});
+}
+
+Rect UISystem::SafeArea() {
+    up::SafeArea a = Screen::safeArea();
+    return {a.x, a.y, a.width, a.height};
 }
 
 bool UISystem::IsPointerOverUI() { return S().overUI; }

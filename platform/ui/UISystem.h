@@ -39,11 +39,14 @@ struct UIPointerState {
     bool present = false;          // the pointer points somewhere (a mouse, or a finger that is down)
     bool held = false;             // primary button or finger down
     bool pressedThisFrame = false;
+    bool releasedThisFrame = false;  // a release; held going false without one is a cancel (no click)
 };
 
 class UISystem {
 public:
-    // Reads the pointer and screen from platform/input.
+    // Reads the pointer and screen from platform/input (Pointer, Screen).
+    // The pointer counts as present all the time, as a mouse does: a finger
+    // keeps hovering where it last touched until the next touch elsewhere.
     static void Update(Scene& scene);
     static void Update(Scene& scene, const UIPointerState& pointer, Vector2 screenPixels);
 

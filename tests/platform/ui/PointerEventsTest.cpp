@@ -52,14 +52,18 @@ struct PointerScene : test::UITestScene {
         return go;
     }
     // Pointer at canvas units from the lower-left corner.
+    // A release is a frame where the pointer is no longer held after being held.
     void Frame(Vector2 units, bool held, bool pressed = false, bool present = true) {
         UIPointerState p;
         p.position = Px(units);
         p.held = held;
         p.pressedThisFrame = pressed;
+        p.releasedThisFrame = wasHeld && !held;
         p.present = present;
+        wasHeld = held;
         UISystem::Update(scene, p, screen);
     }
+    bool wasHeld = false;
     void Tap(Vector2 units) {
         Frame(units, true, true);
         Frame(units, false);
@@ -199,6 +203,20 @@ TEST(UIButtonClick, BindingFromContentCallsTheMethodByName) {
     EXPECT_EQ(probe->started, 1);
     ui.Tap({540, 960 + 200});
     EXPECT_EQ(probe->started, 1);
+}
+
+TEST(UIButtonClick, ACancelledPressDoesNotClick) {
+    PointerScene ui;
+    Probe* probe = ui.scene.CreateGameObject("Manager")->AddComponent<Probe>();
+    GameObject* a = ui.Box("A", nullptr, {0, 0});
+    a->AddComponent<UIButton>()->onClick.push_back({Ref<Component>(probe), "But_Start", ""});
+    ui.Frame({50, 50}, true, true);
+    UIPointerState lost;  // focus lost: no longer held, and no release
+    lost.position = ui.Px({50, 50});
+    lost.present = true;
+    UISystem::Update(ui.scene, lost, ui.screen);
+    EXPECT_EQ(probe->started, 0);
+    EXPECT_FALSE(a->GetComponent<UIButton>()->isPressed());
 }
 
 TEST(UIPointerHover, EnterAndExitComeInPairsUpTheHierarchy) {
