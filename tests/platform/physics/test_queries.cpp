@@ -1,0 +1,169 @@
+// Ray casts and sphere overlaps: layer masks, triggers, and a world that is
+// up to date with colliders made or moved earlier in the same frame.
+#include "PhysicsFixture.h"
+
+using namespace up;
+using namespace up::test;
+
+namespace {
+
+struct RayCase {
+    const char* name;
+    int mask;
+    bool hitTriggers;
+    float maxDistance;
+    const char* expected;  // name of the hit object, or "" for none
+    float distance;
+};
+
+class RayMask : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {};
+
+constexpr int kTreadmill = 9;
+constexpr int kKnockedOff = 14;
+
+}  // namespace
+
+TEST_P(RayMask, HitsTheNearestColliderOnItsMaskOnly) {
+    const RayCase& p = GetParam();
+    // Boxes one unit deep along +z: their near faces at z = 0.5, 1.5, 3.5, 5.5, 7.5.
+    StaticBox("IgnoreRaycast", {0, 0, 1}, {1, 1, 1}, Physics::kIgnoreRaycastLayer);
+    StaticBox("Default", {0, 0, 2}, {1, 1, 1}, 0);
+    StaticBox("Treadmill", {0, 0, 4}, {1, 1, 1}, kTreadmill);
+    StaticBox("KnockedOffTrigger", {0, 0, 6}, {1, 1, 1}, kKnockedOff, true);
+    StaticBox("KnockedOffSolid", {0, 0, 8}, {1, 1, 1}, kKnockedOff);
+
+    RaycastHit hit;
+    bool got = Physics::Raycast({0, 0, -0.5f}, {0, 0, 2}, p.maxDistance, p.mask, &hit, p.hitTriggers);
+    if (std::string(p.expected).empty()) {
+        EXPECT_FALSE(got);
+        return;
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(hit.collider->gameObject().name, p.expected);
+    EXPECT_NEAR(hit.distance, p.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, p.distance - 0.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, RayMask,
+    ::testing::Values(RayCase{"AllLayers", Physics::kAllLayers, true, Physics::kInfinity, "IgnoreRaycast", 1},
+                      RayCase{"DefaultMaskSkipsIgnoreRaycast", Physics::kDefaultRaycastLayers, true, Physics::kInfinity,
+                              "Default", 2},
+                      RayCase{"OneLayerSeesThroughNearerOnes", 1 << kTreadmill, true, Physics::kInfinity, "Treadmill", 4},
+                      RayCase{"TriggersCountWhenAsked", 1 << kKnockedOff, true, Physics::kInfinity,
+                              "KnockedOffTrigger", 6},
+                      RayCase{"TriggersSkippedWhenNot", 1 << kKnockedOff, false, Physics::kInfinity, "KnockedOffSolid",
+                              8},
+                      RayCase{"EmptyMaskHitsNothing", 0, true, Physics::kInfinity, "", 0},
+                      RayCase{"TooShortHitsNothing", 1 << kTreadmill, true, 3.9f, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ARayPicksThePartOfABodyOnItsMask) {
+    // One kinematic body with two solid parts on different layers.
+    GameObject* body = Make("Body", {0, 0, 0});
+    Rigidbody* rb = AddBody(body, true);
+    GameObject* near = Make("Near", {0, 0, 2}, &body->transform(), 0);
+    AddBox(near, {1, 1, 1});
+    GameObject* far = Make("Far", {0, 0, 4}, &body->transform(), kTreadmill);
+    BoxCollider* farBox = AddBox(far, {1, 1, 1});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, 1 << kTreadmill, &hit));
+    EXPECT_EQ(hit.collider, farBox);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, 1 << 0, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Near");
+}
+
+TEST_F(PhysicsTest, ARayDownFindsATaggedPieceThatMovedThisFrame) {
+    // The treadmill test: a short ray down from above the vehicle.
+    GameObject* segment = Make("Segment", {0, 0, 0});
+    GameObject* piece = Make("Piece", {0, -0.1f, 0}, &segment->transform(), kTreadmill);
+    piece->tag = "TreadmillForward";
+    AddBox(piece, {1, 0.2f, 2});
+    Frame();
+
+    auto probe = [&] {
+        RaycastHit hit;
+        if (!Physics::Raycast({0, 0.5f, 0}, {0, -1, 0}, 1, 1 << kTreadmill, &hit)) return std::string("none");
+        return hit.collider->gameObject().tag;
+    };
+    EXPECT_EQ(probe(), "TreadmillForward");
+    segment->transform().SetPosition({0, 0, -5});  // the road moved past the player in this frame
+    EXPECT_EQ(probe(), "none");
+    segment->transform().SetPosition({0, 0, 0.5f});
+    EXPECT_EQ(probe(), "TreadmillForward");
+}
+
+TEST_F(PhysicsTest, AnOverlapSphereSeesBuildingsPlacedEarlierInTheSamePass) {
+    // A city pass: a building goes where no building lies within 3 units.
+    // Each collider is added before it is moved to its place, as a template
+    // copy is; no step runs during the pass.
+    constexpr int kBuilding = 10;
+    GameObject* holder = Make("City Holder", {0, 0, 0});
+    std::vector<float> placed;
+    for (int i = 0; i < 20; ++i) {
+        Vector3 p(0, 0, 2.0f * float(i));
+        if (!Physics::OverlapSphere(p, 3, 1 << kBuilding).empty()) continue;
+        GameObject* b = scene.CreateGameObject("Building", &holder->transform());
+        b->layer = kBuilding;
+        AddBox(b, {1, 1, 1});
+        b->transform().SetPosition(p);
+        placed.push_back(p.z);
+    }
+    // From 0, the next free point is 4 away (3 + the half size 0.5 < 4).
+    std::vector<float> expected{0, 4, 8, 12, 16, 20, 24, 28, 32, 36};
+    EXPECT_EQ(placed, expected);
+}
+
+TEST_F(PhysicsTest, AnOverlapSphereFollowsMovesAndIgnoresWhatItShouldNot) {
+    BoxCollider* moved = StaticBox("Moved", {10, 0, 0}, {1, 1, 1});
+    StaticBox("Trigger", {0, 0, 1}, {1, 1, 1}, 0, true);
+    StaticBox("OtherLayer", {0, 1, 0}, {1, 1, 1}, 5);
+    BoxCollider* disabled = StaticBox("Disabled", {1, 0, 0}, {1, 1, 1});
+    disabled->SetEnabled(false);
+    BoxCollider* inactive = StaticBox("Inactive", {-1, 0, 0}, {1, 1, 1});
+    inactive->gameObject().SetActive(false);
+    StaticBox("Touching", {0, 0, -2.5f}, {1, 1, 1});  // its face at z = -2 touches the ball
+    Frame();
+
+    moved->transform().SetPosition({0, 0, 0});
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> n;
+        for (Collider* c : cs) n.push_back(c->gameObject().name);
+        return n;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2)),
+              (std::vector<std::string>{"Moved", "Trigger", "OtherLayer", "Touching"}));  // creation order
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2, 1 << 0, false)),
+              (std::vector<std::string>{"Moved", "Touching"}));
+    EXPECT_TRUE(Physics::OverlapSphere({10, 0, 0}, 2).empty());  // where "Moved" was
+}
+
+TEST_F(PhysicsTest, QueriesSkipCollidersDestroyedThisFrame) {
+    BoxCollider* box = StaticBox("Box", {0, 0, 2}, {1, 1, 1});
+    Frame();
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    scene.Destroy(&box->gameObject());
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 2}, 1).empty());
+    Frame();
+    EXPECT_EQ(world().stats().colliders, 0);
+}
+
+TEST_F(PhysicsTest, BoundsCoverTheScaledShape) {
+    GameObject* parent = Make("Parent", {0, 0, 0});
+    parent->transform().SetLocalScale({2, 1, 1});
+    GameObject* child = Make("Child", {4, 1, 0}, &parent->transform());
+    BoxCollider* box = AddBox(child, {1, 2, 3});
+    box->center = {0.5f, 0, 0};
+    AABox b = box->bounds();
+    EXPECT_NEAR(b.center.x, 5.0f, 1e-4f);  // centre offset scaled by 2
+    EXPECT_NEAR(b.extents.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.z, 1.5f, 1e-4f);
+    box->SetEnabled(false);
+    EXPECT_EQ(box->bounds().size(), Vector3(0));
+}
