@@ -259,7 +259,8 @@ void Animator::SetFloat(const std::string& name, float value) {
     floats_[size_t(i)] = value;
 }
 
-float Animator::GetFloat(const std::string& name) const {
+float Animator::GetFloat(const std::string& name) {
+    EnsureBound();
     int i = ParameterIndex(name, AnimatorParameterType::Float, "GetFloat");
     return i < 0 || size_t(i) >= floats_.size() ? 0.0f : floats_[size_t(i)];
 }
@@ -269,18 +270,26 @@ void Animator::SetBool(const std::string& name, bool value) {
     if (int i = ParameterIndex(name, AnimatorParameterType::Bool, "SetBool"); i >= 0) flags_[size_t(i)] = value;
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(const std::string& name) {
+    EnsureBound();
     int i = ParameterIndex(name, AnimatorParameterType::Bool, "GetBool");
     return i >= 0 && size_t(i) < flags_.size() && flags_[size_t(i)];
 }
 
-bool Animator::IsInState(const std::string& stateName) const {
+bool Animator::IsInState(const std::string& stateName) {
+    EnsureBound();
     return bound_ && current_.state >= 0 && bound_->states[size_t(current_.state)].name == stateName;
 }
 
-const std::string& Animator::currentStateName() const {
+const std::string& Animator::currentStateName() {
+    EnsureBound();
     if (!bound_ || current_.state < 0) return kNoState;
     return bound_->states[size_t(current_.state)].name;
+}
+
+float Animator::normalizedTime() {
+    EnsureBound();
+    return float(current_.time);
 }
 
 // ---- time --------------------------------------------------------------------

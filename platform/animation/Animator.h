@@ -47,17 +47,18 @@ public:
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name);
     void SetFloat(const std::string& name, float value);
-    float GetFloat(const std::string& name) const;  // 0 for an unknown name
+    float GetFloat(const std::string& name);  // 0 for an unknown name
     void SetBool(const std::string& name, bool value);
-    bool GetBool(const std::string& name) const;    // also reads a trigger's state
+    bool GetBool(const std::string& name);    // also reads a trigger's state
 
-    // The state playing (during a crossfade: the one faded into).
-    bool IsInState(const std::string& stateName) const;
-    const std::string& currentStateName() const;     // "" without a controller
+    // The state playing (during a crossfade: the one faded into); before the
+    // first frame, the default state.
+    bool IsInState(const std::string& stateName);
+    const std::string& currentStateName();     // "" without a controller
     bool IsInTransition() const { return fading_; }
     // Normalized time of the current state, counting passes: 2.25 is a
     // quarter into the third pass of a looping state.
-    float normalizedTime() const { return float(current_.time); }
+    float normalizedTime();
 
     // Resolves the clip paths again (after the hierarchy under the animator
     // changed) and takes the present pose as the new rest pose.

@@ -1,5 +1,7 @@
 #include "platform/animation/HumanoidRig.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/animation/SkinnedMeshRenderer.h"
@@ -87,6 +89,7 @@ Transform* HumanoidRig::FindOrCreateBone(const std::string& path, const std::vec
         GameObject* go = gameObject().scene().CreateGameObject(path.substr(slash + 1), parent);
         go->layer = gameObject().layer;
         go->transform().SetLocalPosition(b.position);
+        createdBones_.push_back(&go->transform());
         return &go->transform();
     }
     return nullptr;
@@ -94,7 +97,16 @@ Transform* HumanoidRig::FindOrCreateBone(const std::string& path, const std::vec
 
 void HumanoidRig::Build() {
     std::vector<HumanoidBone> skeleton = StandardSkeleton(height);
-    for (const HumanoidBone& b : skeleton) FindOrCreateBone(b.path, skeleton);
+    for (const HumanoidBone& b : skeleton) {
+        Transform* t = transform().Find(b.path);
+        bool ours = t && std::find(createdBones_.begin(), createdBones_.end(), Ref<Transform>(t)) != createdBones_.end();
+        if (ours) {
+            t->SetLocalPosition(b.position);
+            t->SetLocalRotation(Quaternion(1, 0, 0, 0));
+            t->SetLocalScale(Vector3(1));
+        }
+        FindOrCreateBone(b.path, skeleton);
+    }
     const std::vector<HumanoidPart> standard = StandardParts(height, skinColor, shirtColor, pantsColor, shoeColor);
     const std::vector<HumanoidPart>& use = parts.empty() ? standard : parts;
 

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Types.h"
 #include "platform/render/Model.h"
 
@@ -30,7 +32,6 @@ namespace up {
 template <class T> class Reflector;
 class Material;
 class SkinnedMeshRenderer;
-class Transform;
 
 struct HumanoidPart {
     static void Reflect(Reflector<HumanoidPart>& r);
@@ -63,7 +64,8 @@ public:
 
     // Builds on creation.
     void Awake() override;
-    // Creates missing standard bones, merges the parts and (re)binds the
+    // Creates missing standard bones (and puts the ones it made earlier back
+    // at the standard pose for `height`), merges the parts and (re)binds the
     // skinned mesh at the bones' present pose. Call again after changing fields.
     void Build();
 
@@ -77,6 +79,8 @@ public:
 
 private:
     Transform* FindOrCreateBone(const std::string& path, const std::vector<HumanoidBone>& skeleton);
+
+    std::vector<Ref<Transform>> createdBones_;  // made by Build (not by the template): Build re-poses them
 };
 
 }  // namespace up

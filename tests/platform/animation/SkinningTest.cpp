@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "AnimTestUtil.h"
+#include "platform/animation/HumanoidRig.h"
+#include "platform/animation/SkinnedMeshRenderer.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/RenderTexture.h"
+
+namespace up {
+namespace {
+
+using namespace animtest;
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-5f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class SkinningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        RegisterTestTypes();
+    }
+    Scene scene;
+};
+
+// A rider of two bones: Lower at the root's origin, Upper one unit up. Vertex
+// 0 rides Lower, vertices 1 and 2 ride Upper.
+struct TwoBoneFigure {
+    GameObject* root;
+    Transform* lower;
+    Transform* upper;
+    SkinnedMeshRenderer* smr;
+};
+TwoBoneFigure MakeFigure(Scene& scene) {
+    TwoBoneFigure f;
+    f.root = scene.CreateGameObject("Rider");
+    f.lower = &scene.CreateGameObject("Lower", &f.root->transform())->transform();
+    f.upper = &scene.CreateGameObject("Upper", &f.root->transform())->transform();
+    f.upper->SetLocalPosition({0, 1, 0});
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    mesh->SetNormals({{0, 0, -1}, {0, 0, -1}, {1, 0, 0}});
+    mesh->SetTriangles({0, 1, 2});
+    f.smr = f.root->AddComponent<SkinnedMeshRenderer>();
+    f.smr->sharedMesh = mesh;
+    f.smr->bones = {f.lower, f.upper};
+    f.smr->boneIndices = {0, 1, 1};
+    return f;
+}
+
+TEST_F(SkinningTest, SkinnedVerticesFollowAMovedBone) {
+    TwoBoneFigure f = MakeFigure(scene);
+    Frame(scene, 0.1f);
+    ASSERT_TRUE(f.smr->skinnedMesh());
+    EXPECT_EQ(f.smr->mesh, f.smr->skinnedMesh()) << "the base renderer draws the skinned result";
+    ExpectNear(f.smr->skinnedMesh()->vertices()[2], {1, 1, 0});
+
+    // Upper rises one unit and turns 90 degrees about z: its vertex (1, 0, 0)
+    // from the bone becomes (0, 1, 0) from the bone.
+    f.upper->SetLocalPosition({0, 2, 0});
+    f.upper->SetLocalEulerAngles({0, 0, 90});
+    Frame(scene, 0.1f);
+    const auto& v = f.smr->skinnedMesh()->vertices();
+    ExpectNear(v[0], {0, 0, 0});
+    ExpectNear(v[1], {0, 2, 0});
+    ExpectNear(v[2], {0, 3, 0});
+    ExpectNear(f.smr->skinnedMesh()->normals()[2], {0, 1, 0});
+    ExpectNear(f.smr->skinnedMesh()->normals()[0], {0, 0, -1});
+    EXPECT_NEAR(f.smr->skinnedMesh()->bounds().max().y, 3, 1e-5) << "bounds follow the pose";
+    EXPECT_EQ(f.smr->sharedMesh->vertices()[2], Vector3(1, 1, 0)) << "the shared mesh keeps the bind pose";
+}
+
+TEST_F(SkinningTest, MovingTheWholeFigureLeavesTheMeshAloneButADetachedBoneStillCounts) {
+    TwoBoneFigure f = MakeFigure(scene);
+    Frame(scene, 0.1f);
+    uint64_t version = f.smr->skinnedMesh()->version();
+    f.root->transform().SetPosition({5, 0, 3});
+    f.root->transform().SetEulerAngles({0, 45, 0});
+    Frame(scene, 0.1f);
+    EXPECT_EQ(f.smr->skinnedMesh()->version(), version) << "no re-skinning when nothing moved relative to the mesh";
+
+    // A ragdoll takes the bone out of the hierarchy and it falls on its own.
+    f.upper->SetParent(nullptr, true);
+    f.upper->Translate({0, -1, 0});
+    SkinnedMeshRenderer::SkinAll(scene);
+    ExpectNear(f.smr->skinnedMesh()->vertices()[1], {0, 0, 0});
+}
+
+TEST_F(SkinningTest, ChangesToTheSharedMeshShowAndBadBindingsDrawUnskinned) {
+    TwoBoneFigure f = MakeFigure(scene);
+    Frame(scene, 0.1f);
+    f.smr->sharedMesh->SetUVs({{0, 0}, {0.5f, 1}, {1, 1}});  // run-time texture coordinates
+    f.upper->SetLocalPosition({0, 3, 0});
+    Frame(scene, 0.1f);
+    EXPECT_EQ(f.smr->skinnedMesh()->uv()[1], Vector2(0.5f, 1));
+    ExpectNear(f.smr->skinnedMesh()->vertices()[1], {0, 3, 0});
+
+    f.smr->boneIndices = {0, 1};  // one short
+    f.smr->sharedMesh->SetUVs({{0, 0}, {0, 0}, {0, 0}});
+    Frame(scene, 0.1f);
+    ExpectNear(f.smr->skinnedMesh()->vertices()[1], {0, 1, 0});  // as authored
+    f.smr->boneIndices = {0, 1, 7};
+    f.smr->sharedMesh->SetUVs({{0, 0}, {0, 0}, {1, 0}});
+    Frame(scene, 0.1f);
+    ExpectNear(f.smr->skinnedMesh()->vertices()[1], {0, 1, 0});
+}
+
+TEST_F(SkinningTest, TheRendererFindsSkinnedMeshesWithTheOtherRenderers) {
+    TwoBoneFigure f = MakeFigure(scene);
+    auto& all = RenderList<MeshRenderer>::All();
+    EXPECT_NE(std::find(all.begin(), all.end(), static_cast<MeshRenderer*>(f.smr)), all.end());
+    EXPECT_EQ(f.root->GetComponent<MeshRenderer>(), f.smr);
+}
+
+// ---- the humanoid builder ------------------------------------------------------
+
+Bounds SkinnedBounds(const SkinnedMeshRenderer* smr) { return smr->skinnedMesh()->bounds(); }
+
+TEST_F(SkinningTest, HumanoidRigBuildsTheStandardFigureOnChildBones) {
+    for (float height : {1.8f, 0.9f}) {
+        SCOPED_TRACE(height);
+        GameObject* go = scene.CreateGameObject("Humanoid");
+        HumanoidRig* rig = go->AddComponent<HumanoidRig>();
+        rig->height = height;
+        rig->Build();
+        for (const HumanoidBone& b : HumanoidRig::StandardSkeleton(height))
+            EXPECT_TRUE(go->transform().Find(b.path)) << b.path;
+        EXPECT_EQ(go->transform().childCount(), 1) << "rebuilding reuses the bones";
+        SkinnedMeshRenderer* smr = rig->skinnedMeshRenderer();
+        ASSERT_TRUE(smr);
+        EXPECT_EQ(smr->bones.size(), 11u);
+        EXPECT_EQ(smr->boneIndices.size(), size_t(smr->sharedMesh->vertexCount()));
+        Bounds b = SkinnedBounds(smr);
+        EXPECT_NEAR(b.min().y, 0, 1e-4) << "feet on the ground";
+        EXPECT_NEAR(b.max().y, height, 0.01f * height) << "crown at the height";
+        Destroy(go);
+        scene.EndFrame();
+    }
+}
+
+TEST_F(SkinningTest, HumanoidLimbsCarryTheirParts) {
+    GameObject* go = scene.CreateGameObject("Humanoid");
+    HumanoidRig* rig = go->AddComponent<HumanoidRig>();
+    SkinnedMeshRenderer* smr = rig->skinnedMeshRenderer();
+    float frontBefore = SkinnedBounds(smr).max().z;
+    // Kick the left leg straight forward: the foot reaches about a leg's length ahead.
+    go->transform().Find("Hip/LegL")->SetLocalEulerAngles({-90, 0, 0});
+    Frame(scene, 0.1f);
+    float frontAfter = SkinnedBounds(smr).max().z;
+    EXPECT_GT(frontAfter, frontBefore + 0.7f);
+    EXPECT_LT(frontAfter, 1.0f);
+}
+
+TEST_F(SkinningTest, HumanoidFromContentKeepsBonesTheTemplateDeclares) {
+    auto def = ContentLoader::CompileTemplate(nlohmann::json::parse(R"({
+        "name": "Rider",
+        "components": [{"type": "HumanoidRig", "shirtColor": "#FF0000",
+                        "parts": [{"bone": "Hip", "size": [0.3, 0.2, 0.2]},
+                                  {"bone": "Hip/Spine/Head", "shape": "Sphere", "position": [0, 0.1, 0], "size": [0.25, 0.25, 0.25]},
+                                  {"bone": "Tail", "size": [0.1, 0.1, 0.5]}]}],
+        "children": [{"name": "Hip", "position": [0, 1, 0], "children": [{"name": "Spine", "position": [0, 0.2, 0]}]}]
+    })"), "prefabs/Rider.json");
+    GameObject* go = BuildFromDef(scene, *def, nullptr);
+    Transform* hip = go->transform().Find("Hip");
+    ASSERT_TRUE(hip);
+    EXPECT_EQ(go->transform().childCount(), 1);
+    EXPECT_EQ(hip->localPosition(), Vector3(0, 1, 0)) << "the template's bone is used as it is";
+    EXPECT_TRUE(go->transform().Find("Hip/Spine/Head")) << "a missing standard bone is made";
+    SkinnedMeshRenderer* smr = go->GetComponent<SkinnedMeshRenderer>();
+    ASSERT_TRUE(smr);
+    EXPECT_EQ(smr->bones.size(), 2u) << "the part on the unknown bone 'Tail' is left out";
+}
+
+TEST_F(SkinningTest, RagdollDemoWalksWithTheBlendOfTwoClips) {
+    namespace fs = std::filesystem;
+    fs::path content = fs::path(UPSHIFT_SOURCE_DIR) / "content";
+    // The demo's camera and light come from the renderer's types.
+    if (!TypeRegistry::Find("Camera")) RegisterType<Camera>("Camera");
+    if (!TypeRegistry::Find("Light")) RegisterType<Light>("Light");
+    std::string saved = ContentDir::Get();
+    ContentDir::Set(content.string());
+    auto sceneDef = ContentLoader::CompileScene(
+        ContentLoader::ReadJsonFile((content / "demo" / "ragdoll_demo.json").string(), "demo/ragdoll_demo.json"),
+        "demo/ragdoll_demo.json");
+    ContentDir::Set(saved);
+    GameObject* humanoid = nullptr;
+    for (auto& root : sceneDef->roots) {
+        GameObject* go = BuildFromDef(scene, *root, nullptr);
+        if (go->GetComponent<Animator>()) humanoid = go;
+    }
+    ASSERT_TRUE(humanoid);
+    Animator* anim = humanoid->GetComponent<Animator>();
+    EXPECT_TRUE(anim->IsInState("Walk"));
+    Transform* leg = humanoid->transform().Find("Hip/LegL");
+    ASSERT_TRUE(leg);
+    float lowest = 360, highest = -360;
+    for (int i = 0; i < 60; ++i) {
+        Frame(scene, 1.0f / 60);
+        float x = leg->localEulerAngles().x;
+        if (x > 180) x -= 360;
+        lowest = std::min(lowest, x);
+        highest = std::max(highest, x);
+    }
+    // The leg swings as far as the walk clip swings it, scaled by the Blend
+    // of the demo's controller (standing leaves the leg at rest).
+    float blend = anim->GetFloat("Blend");
+    ASSERT_GT(blend, 0.1f);
+    ASSERT_LT(blend, 0.9f);
+    const AnimatorState& state = anim->controller->states[size_t(anim->controller->FindState("Walk"))];
+    ASSERT_EQ(state.motions.size(), 2u);
+    auto walk = state.motions[1].clip;
+    float walkHigh = -360, walkLow = 360;
+    for (auto& b : walk->bindings)
+        if (b.path == "Hip/LegL" && b.property == AnimProperty::EulerX)
+            for (float t = 0; t <= walk->length; t += 0.001f) {
+                walkHigh = std::max(walkHigh, b.Evaluate(t));
+                walkLow = std::min(walkLow, b.Evaluate(t));
+            }
+    ASSERT_GT(walkHigh, 5) << "the walk clip swings the left leg";
+    EXPECT_NEAR(highest, blend * walkHigh, 0.05f * walkHigh);
+    EXPECT_NEAR(lowest, blend * walkLow, 0.05f * -walkLow);
+    EXPECT_TRUE(humanoid->GetComponent<SkinnedMeshRenderer>()->skinnedMesh());
+}
+
+}  // namespace
+}  // namespace up
