@@ -328,11 +328,12 @@ void UISystem::BuildAdOverlay(const AdOverlayView& view, Vector2 screen, UIDrawL
     Rect card{W * 0.1f, H * 0.36f, W * 0.8f, H * 0.28f};
     SlicedQuad(mb, round, card, u * 6, {0.16f, 0.2f, 0.32f, 1});
     SlicedQuad(mb, round, {card.x, card.y + card.height - u * 12, card.width, u * 12}, u * 6, {1, 0.78f, 0.2f, 1});
-    mb.Quad({card.x, card.y + card.height - u * 12, card.width, u * 6}, {0, 0}, {1, 1}, {1, 0.78f, 0.2f, 1}, nullptr);
+    mb.Quad({card.x, card.y + card.height - u * 12, card.width, u * 6}, {0, 0}, {1, 1}, {0.16f, 0.2f, 0.32f, 1},
+            nullptr);
 
     FontPtr font = Font::Default();
     if (font) {
-        Label(mb, *font, view.title, {card.x, card.y + card.height * 0.55f, card.width, card.height * 0.4f}, u * 11,
+        Label(mb, *font, view.title, {card.x, card.y + card.height * 0.5f, card.width, card.height * 0.36f}, u * 11,
               {1, 1, 1, 1});
         if (!view.subtitle.empty())
             Label(mb, *font, view.subtitle, {card.x, card.y + card.height * 0.32f, card.width, card.height * 0.2f},

@@ -130,6 +130,8 @@ struct DemoMenu {
         Img(card, "RoundedRect", {1, 1, 1, 1}, ImageType::Sliced);
         GameObject* band = Node("Band", &card->transform(), {0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 150});
         Img(band, "RoundedRect", Hex(0x3FB6E8), ImageType::Sliced);
+        GameObject* square = Node("Square", &band->transform(), {0, 0}, {1, .5f}, {.5f, .5f}, {0, 0}, {0, 0});
+        Img(square, nullptr, Hex(0x3FB6E8));
         GameObject* title = Node("Title", &band->transform(), {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, 0});
         Label(title, "YOU FOUND A <#FFE066><size=+14>MAGNET</size></color> POWERUP", 46);
         GameObject* reward = Node("Reward", &card->transform(), {0, .5f}, {1, .5f}, {.5f, .5f}, {0, 10}, {0, 120});
