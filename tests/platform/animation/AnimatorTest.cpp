@@ -54,6 +54,10 @@ TEST_F(AnimatorTest, EventsFireOncePerPassOfTheirTimeInOrder) {
          {"A", "B", "A", "B", "A", "B", "A", "B", "A", "B"}},
         {"looping, short frames over four passes", 0.5f, true, {{0.25f, "A"}}, 1.0f / 60, 120, {"A", "A", "A", "A"}},
         {"looping, an event at 0 starts every pass", 0.5f, true, {{0, "A"}}, 0.1f, 12, {"A", "A", "A"}},
+        // Frames of 1/16 s end exactly on the event times: still once per pass.
+        {"looping, frames ending on the event", 0.5f, true, {{0, "A"}, {0.25f, "B"}}, 0.0625f, 16,
+         {"A", "B", "A", "B", "A"}},
+        {"one pass, frames ending on the event", 1, false, {{0.5f, "B"}}, 0.0625f, 20, {"B"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -336,7 +340,13 @@ TEST_F(AnimatorTest, NothingMovesOrFiresWhileTimeScaleIsZero) {
     float uiBefore = ui->transform().localPosition().y;
 
     Time::timeScale = 0;
+    // Made during the freeze: not even its event at time 0 fires yet.
+    Animator* late = Make(MakeController({MakeClip("Start", 1, false, {}, {Event(0, "B")})}), "Late");
+    EventProbe* lateProbe = probe;
+    probe = a->GetComponent<EventProbe>();
     Frames(scene, 30, 0.1f);
+    EXPECT_TRUE(lateProbe->calls.empty());
+    EXPECT_NEAR(late->normalizedTime(), 0, 1e-6);
     EXPECT_EQ(a->transform().localPosition(), before);
     EXPECT_TRUE(a->IsInTransition());
     EXPECT_NEAR(a->normalizedTime(), 0, 1e-6);
@@ -346,6 +356,7 @@ TEST_F(AnimatorTest, NothingMovesOrFiresWhileTimeScaleIsZero) {
     Time::timeScale = 1;
     Frames(scene, 2, 0.1f);  // the 0.2 s fade runs again
     EXPECT_FALSE(a->IsInTransition());
+    EXPECT_EQ(lateProbe->calls, (std::vector<std::string>{"B"}));
 }
 
 // ---- enabled state ---------------------------------------------------------------
