@@ -74,6 +74,14 @@ bool ParsePart(const Json& j, ModelPart& p, std::string& field, std::string& why
             if (!ReadInt(v, 3, 64, p.segments, why)) return false;
         } else if (key == "rings") {
             if (!ReadInt(v, 2, 32, p.rings, why)) return false;
+        } else if (key == "divisions") {
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+                v[0].get<int>() < 1 || v[1].get<int>() < 1 || v[0].get<int>() > 256 || v[1].get<int>() > 256) {
+                why = "expected [x, z], integers 1..256";
+                return false;
+            }
+            p.divisionsX = v[0].get<int>();
+            p.divisionsZ = v[1].get<int>();
         } else if (key == "thickness") {
             if (!v.is_number() || v.get<float>() <= 0 || v.get<float>() > 1) {
                 why = "expected a number above 0 and at most 1";
@@ -125,7 +133,7 @@ Mesh Model::Primitive(const ModelPart& p) {
         case PrimitiveShape::Cone: return MeshBuilder::Cone(p.segments);
         case PrimitiveShape::Sphere: return MeshBuilder::Sphere(p.segments, p.rings);
         case PrimitiveShape::Capsule: return MeshBuilder::Capsule(p.segments, p.rings);
-        case PrimitiveShape::Plane: return MeshBuilder::Plane();
+        case PrimitiveShape::Plane: return MeshBuilder::Plane(p.divisionsX, p.divisionsZ);
         case PrimitiveShape::Quad: return MeshBuilder::Quad();
         case PrimitiveShape::Torus: return MeshBuilder::Torus(p.segments * 2, std::max(3, p.segments / 2), p.thickness);
     }
