@@ -6,6 +6,11 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Shadow.h"
+#include "platform/ui/UIButton.h"
 
 namespace up {
 
@@ -34,7 +39,39 @@ float ZAngle(const Quaternion& q) {
     return std::atan2(x.y, x.x);
 }
 Vector2 Apply(const glm::mat3& m, Vector2 p) { return Vector2(m * glm::vec3(p, 1.0f)); }
+
+uint64_t gPass = 1;
+bool gInPass = false;
 }  // namespace
+
+void RectTransform::BeginLayoutPass() {
+    ++gPass;
+    gInPass = true;
+}
+void RectTransform::EndLayoutPass() { gInPass = false; }
+
+const RectTransform::Parts& RectTransform::parts() const {
+    const auto& comps = gameObject().components();
+    if (!partsValid_ || comps.size() != partsCount_ || comps.back().get() != partsLast_) RefreshParts();
+    return parts_;
+}
+
+void RectTransform::RefreshParts() const {
+    const auto& comps = gameObject().components();
+    parts_ = {};
+    for (const auto& c : comps) {
+        Component* p = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(p)) parts_.graphics.push_back(g);
+        else if (auto* s = dynamic_cast<Shadow*>(p)) parts_.shadows.push_back(s);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(p)) parts_.groups.push_back(cg);
+        else if (auto* cv = dynamic_cast<Canvas*>(p)) parts_.canvas = parts_.canvas ? parts_.canvas : cv;
+        else if (auto* sc = dynamic_cast<CanvasScaler*>(p)) parts_.scaler = parts_.scaler ? parts_.scaler : sc;
+        else if (dynamic_cast<UIButton*>(p)) parts_.hasButton = true;
+    }
+    partsValid_ = true;
+    partsCount_ = comps.size();
+    partsLast_ = comps.empty() ? nullptr : comps.back().get();
+}
 
 void RectTransform::Reflect(Reflector<RectTransform>& r) {
     r.Field("anchorMin", &RectTransform::anchorMin);
@@ -86,12 +123,22 @@ Vector2 RectTransform::ComputePivotPosition(const Rect& parent, Vector2 aMin, Ve
 }
 
 RectTransform* RectTransform::parentRect() const {
-    for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* r = t->gameObject().GetComponent<RectTransform>()) return r;
-    return nullptr;
+    // Cached until this transform is reparented (its version changes) or its
+    // parent's components change.
+    Transform* up = transform().parent();
+    size_t count = up ? up->gameObject().components().size() : 0;
+    if (parentCacheVersion_ == transform().version() && parentCacheCount_ == count && parentCacheVersion_ != 0)
+        return const_cast<RectTransform*>(parentCache_);
+    parentCache_ = nullptr;
+    for (Transform* t = up; t && !parentCache_; t = t->parent()) parentCache_ = t->gameObject().GetComponent<RectTransform>();
+    parentCacheVersion_ = transform().version();
+    parentCacheCount_ = count;
+    return const_cast<RectTransform*>(parentCache_);
 }
 
 void RectTransform::EnsureLayout() const {
+    if (gInPass && checkedPass_ == gPass) return;
+    checkedPass_ = gPass;
     Inputs in;
     in.anchorMin = anchorMin;
     in.anchorMax = anchorMax;
@@ -99,7 +146,8 @@ void RectTransform::EnsureLayout() const {
     in.sizeDelta = sizeDelta;
     in.transformVersion = transform().version();
     const RectTransform* parent = nullptr;
-    const Canvas* canvas = GetComponent<Canvas>();
+    const Parts& p = parts();
+    const Canvas* canvas = p.canvas;
     if (!canvas || !canvas->isRootCanvas()) parent = parentRect();
     in.parent = parent;
     if (parent) {
@@ -107,7 +155,7 @@ void RectTransform::EnsureLayout() const {
         in.parentSerial = parent->serial_;
     } else if (canvas) {
         in.rootScreen = Canvas::screenSize();
-        in.rootScale = canvas->scaleFactor();
+        in.rootScale = p.scaler ? p.scaler->scaleFactor(in.rootScreen) : 1.0f;
     }
     if (valid_ && in == inputs_) return;
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Types.h"
@@ -25,6 +26,11 @@
 namespace up {
 
 template <class T> class Reflector;
+class Canvas;
+class CanvasGroup;
+class CanvasScaler;
+class Graphic;
+class Shadow;
 
 class RectTransform : public Component {
 public:
@@ -72,8 +78,28 @@ public:
     // The nearest RectTransform above this one, or null.
     RectTransform* parentRect() const;
 
+    // The interface components on this object, found once and refreshed when
+    // the object's component list changes (the interface pass reads these
+    // instead of searching every frame).
+    struct Parts {
+        Canvas* canvas = nullptr;
+        CanvasScaler* scaler = nullptr;
+        std::vector<Graphic*> graphics;
+        std::vector<Shadow*> shadows;
+        std::vector<CanvasGroup*> groups;
+        bool hasButton = false;
+    };
+    const Parts& parts() const;
+
+    // Between these calls (the interface system's raycast and drawing passes,
+    // where no game code runs) each layout is checked once instead of at
+    // every query.
+    static void BeginLayoutPass();
+    static void EndLayoutPass();
+
 private:
     void EnsureLayout() const;
+    void RefreshParts() const;
 
     struct Inputs {
         Vector2 anchorMin, anchorMax, pivot, sizeDelta;
@@ -90,6 +116,14 @@ private:
     mutable glm::mat3 toScreen_{1.0f};
     mutable glm::mat3 fromScreen_{1.0f};
     mutable uint64_t serial_ = 0;
+    mutable uint64_t checkedPass_ = 0;
+    mutable Parts parts_;
+    mutable bool partsValid_ = false;
+    mutable size_t partsCount_ = 0;
+    mutable const Component* partsLast_ = nullptr;
+    mutable const RectTransform* parentCache_ = nullptr;
+    mutable uint64_t parentCacheVersion_ = 0;
+    mutable size_t parentCacheCount_ = 0;
 };
 
 }  // namespace up

@@ -55,14 +55,24 @@ std::vector<Canvas*> SceneCanvases(const Scene& scene) {
 void CollectTargets(Transform& t, std::vector<Graphic*>& out) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
-    for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
-        if (g->enabled() && !g->blocksRaycasts) return;
-    for (Graphic* g : go.GetComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget) out.push_back(g);
+    if (RectTransform* rt = go.GetComponent<RectTransform>()) {
+        const RectTransform::Parts& p = rt->parts();
+        for (CanvasGroup* g : p.groups)
+            if (g->enabled() && !g->blocksRaycasts) return;
+        for (Graphic* g : p.graphics)
+            if (g->enabled() && g->raycastTarget && !g->IsMarkedForDestroy()) out.push_back(g);
+    }
     for (Transform* c : t.children()) CollectTargets(*c, out);
 }
 
+// Checks each layout once during a pass.
+struct LayoutPass {
+    LayoutPass() { RectTransform::BeginLayoutPass(); }
+    ~LayoutPass() { RectTransform::EndLayoutPass(); }
+};
+
 Graphic* RaycastAt(const Scene& scene, Vector2 pixel) {
+    LayoutPass pass;
     std::vector<Canvas*> canvases = SceneCanvases(scene);
     std::vector<Graphic*> targets;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -123,9 +133,9 @@ void UpdateHover(GameObject* hit, const PointerEventData& ev) {
 
 // ---- drawing ------------------------------------------------------------
 
-void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, GameObject& go) {
+void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const std::vector<Shadow*>& shadows) {
     mb.tint = g.tint;
-    for (Shadow* sh : go.GetComponents<Shadow>()) {
+    for (Shadow* sh : shadows) {
         if (!sh->enabled()) continue;
         mb.overrideColor = true;
         if (sh->softness <= 0) {
@@ -133,15 +143,15 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, GameObj
             mb.offset = sh->effectDistance;
             g.Populate(mb, rt);
         } else {
-            // Nine faint copies (centre and a ring) whose overlap adds up to the shadow's alpha.
-            const int n = 9;
+            // Five faint copies (centre and four diagonals) whose overlap adds up to the shadow's alpha.
+            const int n = 5;
+            const Vector2 dirs[n] = {{0, 0}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}, {-0.7071f, -0.7071f},
+                                     {0.7071f, -0.7071f}};
             Color c = sh->effectColor;
             c.a = 1.0f - std::pow(1.0f - std::clamp(sh->effectColor.a, 0.0f, 0.999f), 1.0f / n);
             mb.overrideWith = c;
-            for (int k = 0; k < n; ++k) {
-                float a = k * 0.785398f;
-                Vector2 d = k == 0 ? Vector2(0) : Vector2(std::cos(a), std::sin(a)) * sh->softness;
-                mb.offset = sh->effectDistance + d;
+            for (const Vector2& d : dirs) {
+                mb.offset = sh->effectDistance + d * sh->softness;
                 g.Populate(mb, rt);
             }
         }
@@ -155,16 +165,16 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, GameObj
 void DrawTree(UIMeshBuilder& mb, Transform& t, float alpha) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
-    for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
-        if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-    if (alpha <= 0) return;
     if (RectTransform* rt = go.GetComponent<RectTransform>()) {
-        std::vector<Graphic*> graphics = go.GetComponents<Graphic>();
-        if (!graphics.empty()) {
+        const RectTransform::Parts& p = rt->parts();
+        for (CanvasGroup* g : p.groups)
+            if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        if (alpha <= 0) return;
+        if (!p.graphics.empty()) {
             mb.matrix = rt->localToScreenMatrix();
             mb.alpha = alpha;
-            for (Graphic* g : graphics)
-                if (g->enabled()) DrawGraphic(mb, *g, *rt, go);
+            for (Graphic* g : p.graphics)
+                if (g->enabled() && !g->IsMarkedForDestroy()) DrawGraphic(mb, *g, *rt, p.shadows);
         }
     }
     for (Transform* c : t.children()) DrawTree(mb, *c, alpha);
@@ -291,6 +301,7 @@ Graphic* UISystem::Raycast(Scene& scene, Vector2 pixel, Vector2 screenPixels) {
 void UISystem::Build(Scene& scene, Vector2 screenPixels, UIDrawList& out) {
     Canvas::SetScreenSize(screenPixels);
     for (UIButton* b : UIButton::ActiveButtons()) b->ApplyTint();
+    LayoutPass pass;
     // A font atlas cleared in the middle leaves earlier glyphs pointing at
     // stale places: build again (the second pass finds everything cached).
     for (int attempt = 0; attempt < 2; ++attempt) {
