@@ -16,7 +16,7 @@ void Image::Reflect(Reflector<Image>& r) {
     r.Base<Graphic>();
     r.Field("sprite", &Image::sprite);
     r.Field("texture", &Image::texture);
-    r.Field("type", &Image::type);
+    r.Field("imageType", &Image::type);  // "type" names the component in content
     r.Field("preserveAspect", &Image::preserveAspect);
     r.Field("fillCenter", &Image::fillCenter);
     r.Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);

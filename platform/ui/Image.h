@@ -22,7 +22,7 @@ public:
 
     SpritePtr sprite;                  // "sprite:Name"; none = a plain colour rectangle
     std::shared_ptr<Texture> texture;  // "texture:Name", drawn whole when no sprite is set
-    ImageType type = ImageType::Simple;
+    ImageType type = ImageType::Simple;  // content key "imageType" ("type" names the component)
     bool preserveAspect = false;         // default false; Simple/Filled: fit the sprite's aspect inside the rect
     bool fillCenter = true;              // default true; Sliced: draw the middle cell
     float pixelsPerUnitMultiplier = 1;   // default 1; Sliced: sprite pixels per local unit of the borders (2 = half-size corners)
