@@ -185,26 +185,27 @@ Vector4 Material::InstanceEmission() const {
 }
 
 uint64_t Material::BatchKey() const {
-    if (!batchKeyDirty_) return batchKey_;
-    uint64_t h = Mix(0, uint64_t(reinterpret_cast<uintptr_t>(shader_.get())));
-    h = Mix(h, uint64_t(blend));
+    if (batchKeyDirty_) {
+        uint64_t h = Mix(0, uint64_t(reinterpret_cast<uintptr_t>(shader_.get())));
+        for (auto& p : props_) {
+            if (p.id == kColor() || p.id == kEmissionColor() || p.id == kBloom()) continue;
+            h = Mix(h, uint64_t(p.id));
+            h = Mix(h, uint64_t(p.kind));
+            if (p.kind == Property::Kind::Texture) {
+                h = Mix(h, uint64_t(reinterpret_cast<uintptr_t>(p.texture.get())));
+                for (int i = 0; i < 4; ++i) h = Mix(h, Bits(p.scaleOffset[i]));
+            } else {
+                for (int i = 0; i < 4; ++i) h = Mix(h, Bits(p.value[i]));
+            }
+        }
+        batchKey_ = h;
+        batchKeyDirty_ = false;
+    }
+    // The blend state is public data: mix it in on every call.
+    uint64_t h = Mix(batchKey_, uint64_t(blend));
     h = Mix(h, uint64_t(cull));
     h = Mix(h, uint64_t(zWrite));
-    h = Mix(h, uint64_t(queue()));
-    for (auto& p : props_) {
-        if (p.id == kColor() || p.id == kEmissionColor() || p.id == kBloom()) continue;
-        h = Mix(h, uint64_t(p.id));
-        h = Mix(h, uint64_t(p.kind));
-        if (p.kind == Property::Kind::Texture) {
-            h = Mix(h, uint64_t(reinterpret_cast<uintptr_t>(p.texture.get())));
-            for (int i = 0; i < 4; ++i) h = Mix(h, Bits(p.scaleOffset[i]));
-        } else {
-            for (int i = 0; i < 4; ++i) h = Mix(h, Bits(p.value[i]));
-        }
-    }
-    batchKey_ = h;
-    batchKeyDirty_ = false;
-    return h;
+    return Mix(h, uint64_t(queue()));
 }
 
 // ---- content -----------------------------------------------------------------

@@ -1,0 +1,173 @@
+// Rendering with a real (offscreen) GL context: pixel conventions of the
+// interface path, render textures, re-upload of changed meshes, GLES.
+#include <gtest/gtest.h>
+
+#include "GLTestContext.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture.h"
+
+namespace up {
+namespace {
+
+constexpr int kW = 160, kH = 120;
+
+void Quad(UIDrawList& l, float x0, float y0, float x1, float y1, Texture* tex, Color c = Color::White(),
+          const UIRect* scissor = nullptr) {
+    uint32_t base = uint32_t(l.vertices.size());
+    l.vertices.push_back({{x0, y0}, {0, 0}, c});
+    l.vertices.push_back({{x0, y1}, {0, 1}, c});
+    l.vertices.push_back({{x1, y1}, {1, 1}, c});
+    l.vertices.push_back({{x1, y0}, {1, 0}, c});
+    UIDrawCommand cmd;
+    cmd.texture = tex;
+    cmd.indexOffset = uint32_t(l.indices.size());
+    cmd.indexCount = 6;
+    if (scissor) {
+        cmd.hasScissor = true;
+        cmd.scissor = *scissor;
+    }
+    l.indices.insert(l.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    l.commands.push_back(cmd);
+}
+
+// Pixel at (x, y) counted from the bottom-left, as the interface places it.
+test::Pixel Screen(const std::vector<uint8_t>& px, int x, int y) { return test::At(px, kW, x, kH - 1 - y); }
+
+class RenderGL : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        RenderSettings::Reset();
+        Shader::ResetGlobals();
+        if (!ctx.Open(kW, kH, GetParam())) GTEST_SKIP() << "no GL context: " << ctx.error();
+    }
+    std::vector<uint8_t> Read() {
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(Renderer::ReadPixels(w, h, px));
+        EXPECT_EQ(w, kW);
+        EXPECT_EQ(h, kH);
+        return px;
+    }
+    // A camera clearing to `bg`, looking down +z from z = -5.
+    Camera* AddCamera(Scene& scene, Color bg) {
+        auto* cam = scene.CreateGameObject("Camera")->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = bg;
+        cam->transform().SetPosition({0, 0, -5});
+        return cam;
+    }
+    test::GLTestContext ctx;
+};
+
+TEST_P(RenderGL, InterfaceUsesBottomLeftPixelsAndImageUVs) {
+    Scene scene;
+    AddCamera(scene, Color::Black());
+    // Top row red, bottom row blue: uv (0,0) is the bottom of the image.
+    const uint8_t rows[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    auto tex = Texture::FromPixels(1, 2, rows);
+    tex->filterMode = FilterMode::Point;
+    UIDrawList list;
+    Quad(list, 10, 10, 50, 90, tex.get());
+    Renderer::RenderFrame(scene);
+    Renderer::SubmitUI(list);
+    auto px = Read();
+    test::Pixel top = Screen(px, 30, 80), bottom = Screen(px, 30, 20), outside = Screen(px, 100, 50);
+    EXPECT_GT(top.r, 200);
+    EXPECT_LT(top.b, 50);
+    EXPECT_GT(bottom.b, 200);
+    EXPECT_LT(bottom.r, 50);
+    EXPECT_LT(outside.r + outside.g + outside.b, 10);
+    Renderer::FinishFrame();
+}
+
+TEST_P(RenderGL, InterfaceMergesNeighboursAndHonoursScissor) {
+    Scene scene;
+    AddCamera(scene, Color::Black());
+    auto white = Texture::White();
+    const uint8_t green[] = {0, 255, 0, 255};
+    auto g = Texture::FromPixels(1, 1, green);
+    UIDrawList list;
+    Quad(list, 0, 0, 20, 20, white.get());
+    Quad(list, 20, 0, 40, 20, white.get());  // same texture, follows on: merged
+    Quad(list, 40, 0, 60, 20, g.get());
+    UIRect clip{100, 0, 10, 10};
+    Quad(list, 0, 0, float(kW), float(kH), white.get(), Color(1, 0, 1, 1), &clip);
+    Renderer::RenderFrame(scene);
+    int before = Renderer::frameStats().uiDrawCalls;
+    Renderer::SubmitUI(list);
+    EXPECT_EQ(Renderer::frameStats().uiDrawCalls - before, 3);
+    auto px = Read();
+    EXPECT_GT(Screen(px, 50, 10).g, 200);
+    EXPECT_LT(Screen(px, 50, 10).r, 50);
+    test::Pixel clipped = Screen(px, 105, 5), spared = Screen(px, 120, 50);
+    EXPECT_GT(clipped.r, 200);
+    EXPECT_GT(clipped.b, 200);
+    EXPECT_LT(spared.r + spared.b, 10);
+    Renderer::FinishFrame();
+}
+
+TEST_P(RenderGL, CameraDrawsIntoRenderTexture) {
+    Scene scene;
+    AddCamera(scene, Color::Black());
+    auto rt = RenderTexture::Create(32, 32);
+    auto* preview = AddCamera(scene, Color(0, 0, 1));
+    preview->targetTexture = rt;
+    preview->depth = -1;
+    auto* box = scene.CreateGameObject("Box")->AddComponent<MeshRenderer>();
+    box->mesh = std::make_shared<Mesh>(MeshBuilder::Box());
+    auto unlit = std::make_shared<Material>(Shader::Find("Unlit"));
+    unlit->SetColor(Color(1, 1, 0));
+    box->SetSharedMaterial(unlit);
+    box->gameObject().layer = 3;
+    preview->cullingMask = 1 << 3;
+    Renderer::RenderFrame(scene);
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(Renderer::ReadPixels(*rt, px));
+    test::Pixel centre = test::At(px, 32, 16, 16), corner = test::At(px, 32, 1, 1);
+    EXPECT_GT(centre.r, 240);
+    EXPECT_GT(centre.g, 240);
+    EXPECT_LT(centre.b, 20);
+    EXPECT_GT(corner.b, 240);
+    EXPECT_LT(corner.r, 20);
+    // The main camera's mask still includes layer 3, so the window shows the box too;
+    // the interface can show the preview as a texture.
+    UIDrawList list;
+    Quad(list, 0, 0, 40, 40, rt.get());
+    Renderer::SubmitUI(list);
+    auto screen = Read();
+    EXPECT_GT(Screen(screen, 3, 3).b, 240);  // preview corner: its blue background
+    Renderer::FinishFrame();
+}
+
+TEST_P(RenderGL, ChangedMeshIsUploadedAgain) {
+    Scene scene;
+    AddCamera(scene, Color::Black());
+    auto mesh = std::make_shared<Mesh>(MeshBuilder::Box());
+    auto* box = scene.CreateGameObject("Box")->AddComponent<MeshRenderer>();
+    box->mesh = mesh;
+    box->SetSharedMaterial(std::make_shared<Material>(Shader::Find("Unlit")));
+    Renderer::RenderFrame(scene);
+    test::Pixel first = Screen(Read(), kW / 2, kH / 2);
+    Renderer::FinishFrame();
+    EXPECT_GT(first.r, 240);  // white vertex colours
+    mesh->SetColors(std::vector<Color>(size_t(mesh->vertexCount()), Color(0, 1, 0)));
+    Renderer::RenderFrame(scene);
+    test::Pixel second = Screen(Read(), kW / 2, kH / 2);
+    Renderer::FinishFrame();
+    EXPECT_LT(second.r, 20);
+    EXPECT_GT(second.g, 240);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
+
+}  // namespace
+}  // namespace up
