@@ -220,15 +220,15 @@ GeneratedImage SpriteGenerator::Check(int size, float thickness) {
     });
 }
 
-bool SpriteGenerator::Generate(const nlohmann::json& spec, GeneratedImage& out, std::string& error) {
-    if (!spec.is_object() || !spec.contains("shape") || !spec["shape"].is_string()) {
+bool SpriteGenerator::Generate(const nlohmann::json& desc, GeneratedImage& out, std::string& error) {
+    if (!desc.is_object() || !desc.contains("shape") || !desc["shape"].is_string()) {
         error = "expected {\"shape\": ...}";
         return false;
     }
-    std::string shape = spec["shape"].get<std::string>();
+    std::string shape = desc["shape"].get<std::string>();
     int w = 128, h = 128;
-    if (spec.contains("size")) {
-        const auto& s = spec["size"];
+    if (desc.contains("size")) {
+        const auto& s = desc["size"];
         if (s.is_number()) w = h = s.get<int>();
         else if (s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number()) {
             w = s[0].get<int>();
@@ -243,7 +243,7 @@ bool SpriteGenerator::Generate(const nlohmann::json& spec, GeneratedImage& out, 
         return false;
     }
     auto num = [&](const char* key, float def) {
-        return spec.contains(key) && spec[key].is_number() ? spec[key].get<float>() : def;
+        return desc.contains(key) && desc[key].is_number() ? desc[key].get<float>() : def;
     };
     if (shape == "roundedRect") out = RoundedRect(w, h, num("radius", std::min(w, h) * 0.25f));
     else if (shape == "circle") out = Circle(w);

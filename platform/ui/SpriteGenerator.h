@@ -30,7 +30,7 @@ public:
     // White shapes are meant to be tinted by the Image colour; coin and gem
     // are drawn in their own colours. False with `error` for an unknown shape
     // or bad parameters.
-    static bool Generate(const nlohmann::json& spec, GeneratedImage& out, std::string& error);
+    static bool Generate(const nlohmann::json& desc, GeneratedImage& out, std::string& error);
 
     static GeneratedImage RoundedRect(int width, int height, float radius);
     static GeneratedImage Circle(int size);
