@@ -8,6 +8,8 @@
 
 #include "UITestScene.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/input/Pointer.h"
+#include "platform/input/Screen.h"
 #include "platform/content/Reflect.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -203,6 +205,25 @@ TEST(UIButtonClick, BindingFromContentCallsTheMethodByName) {
     EXPECT_EQ(probe->started, 1);
     ui.Tap({540, 960 + 200});
     EXPECT_EQ(probe->started, 1);
+}
+
+TEST(UIButtonClick, ATapThroughThePlatformPointerClicks) {
+    PointerScene ui;
+    Screen::Reset();
+    Pointer::Reset();
+    Probe* probe = ui.scene.CreateGameObject("Manager")->AddComponent<Probe>();
+    GameObject* go = ui.Box("Play", nullptr, {100, 100});
+    go->AddComponent<UIButton>()->onClick.push_back({Ref<Component>(probe), "But_Start", ""});
+    Vector2 at = ui.Px({150, 150});
+    Pointer::Inject(true, at.x, at.y);
+    Pointer::Update();
+    UISystem::Update(ui.scene);
+    EXPECT_TRUE(UISystem::IsPointerOverUI());
+    Pointer::Inject(false, at.x, at.y);
+    Pointer::Update();
+    UISystem::Update(ui.scene);
+    EXPECT_EQ(probe->started, 1);
+    Pointer::Reset();
 }
 
 TEST(UIButtonClick, ACancelledPressDoesNotClick) {

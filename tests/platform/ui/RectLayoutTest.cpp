@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UITestScene.h"
+#include "platform/input/Screen.h"
 
 using namespace up;
 
@@ -137,6 +138,16 @@ TEST(RectLayout, SafeAreaInsetsInUnits) {
     Vector2 in = UISystem::SafeAreaInsetsUnits({0, 100, 1000, 1850}, {1000, 2000}, 1920);
     EXPECT_NEAR(in.x, 96, 1e-3f);
     EXPECT_NEAR(in.y, 48, 1e-3f);
+}
+
+TEST(RectLayout, SafeAreaComesFromTheScreen) {
+    Screen::Reset();
+    Screen::SetSafeAreaInsets(100, 50);  // top, bottom (the --safe-area option)
+    EXPECT_EQ(UISystem::SafeArea(), (Rect{0, 50, 540, 810}));
+    Vector2 in = UISystem::SafeAreaInsetsUnits(UISystem::SafeArea(), {540, 960}, 1920);
+    EXPECT_NEAR(in.x, 100, 1e-3f);
+    EXPECT_NEAR(in.y, 200, 1e-3f);
+    Screen::Reset();
 }
 
 TEST(RectLayout, AnchoredPositionIsTheTransformsLocalPosition) {
