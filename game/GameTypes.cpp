@@ -22,6 +22,17 @@
 #include "game/world/Treadmill.h"
 #include "game/world/Water.h"
 #include "game/world/World.h"
+#include "game/player/ApplyUV.h"
+#include "game/player/Boost.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/Jumper.h"
+#include "game/player/ManualBoost.h"
+#include "game/player/Movement.h"
+#include "game/player/Ragdoll.h"
+#include "game/player/ScreenFollow.h"
+#include "game/player/Skidline.h"
+#include "game/player/Speed.h"
+#include "game/player/Vehicle.h"
 #include "platform/content/Reflect.h"
 
 namespace up {
@@ -50,6 +61,17 @@ void RegisterGameTypes() {
     RegisterType<BotManager>("BotManager");
     RegisterType<TemplateSpawner>("TemplateSpawner");
     RegisterType<LineMover>("LineMover");
+    RegisterType<ApplyUV>("ApplyUV");
+    RegisterType<Boost>("Boost");
+    RegisterType<CameraFollow>("CameraFollow");
+    RegisterType<Jumper>("Jumper");
+    RegisterType<ManualBoost>("ManualBoost");
+    RegisterType<Movement>("Movement");
+    RegisterType<Ragdoll>("Ragdoll");
+    RegisterType<ScreenFollow>("ScreenFollow");
+    RegisterType<Skidline>("Skidline");
+    RegisterType<Speed>("Speed");
+    RegisterType<Vehicle>("Vehicle");
 }
 
 }  // namespace up

@@ -1,5 +1,6 @@
 #include "game/player/Movement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/economy/Money.h"
@@ -24,6 +25,8 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Pointer.h"
+#include "platform/input/Screen.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
@@ -45,6 +48,7 @@ constexpr float kLaunchForceMin = 120, kLaunchForceMax = 700;
 constexpr float kLaunchSpeedFloor = 10;        // mph at or below which the launch is weakest
 constexpr float kLaunchSpeedTopShare = 0.8f;   // of World::maxWorldSpeed, at or above which it is strongest
 
+float PointerX() { return Pointer::position.x; }
 bool PopupOpen() { return Money::instance && Money::instance->offlineEarningsPopupActive; }
 bool RoadMoving() { return World::instance && World::instance->isMoving; }
 void Haptic(HapticKind kind) {
@@ -73,14 +77,14 @@ void Movement::Awake() {
     vehicles.clear();
     for (Transform* child : transform().children())
         if (Vehicle* v = child->gameObject().GetComponent<Vehicle>()) vehicles.emplace_back(v);
-    screenWidth = ScreenWidthPixels();
+    screenWidth = float(std::max(1, Screen::width));
 }
 
 // ---- Frame update ------------------------------------------------------------
 
 void Movement::Update() {
     RecordPress();
-    isHolding = PointerHeld() && !(Manager::instance && Manager::instance->mouseOverUI);
+    isHolding = Pointer::held && !(Manager::instance && Manager::instance->mouseOverUI);
     SteerAndLook();
     if (RoadMoving() && !isFlying && currentVehicle && Goal::instance) {
         float z = currentVehicle->transform().position().z + currentVehicle->barrierOffset;
@@ -96,7 +100,7 @@ void Movement::LateUpdate() {
 void Movement::RecordPress() {
     // Recorded even over interface elements: a drag that starts on a button
     // and leaves it is measured from where the finger went down.
-    if (!PointerDownThisFrame()) return;
+    if (!Pointer::pressedThisFrame) return;
     timeAtDown = float(Time::time);
     fingerDownPos = PointerX();
     if (currentVehicle) xPosAtFingerDown = currentVehicle->transform().position().x;
@@ -295,12 +299,5 @@ void Movement::CollideBarrier() {
 
 void Movement::CheckFlightEnd() {
 }
-
-// ---- Pointer -----------------------------------------------------------------
-
-bool Movement::PointerDownThisFrame() { return false; }
-bool Movement::PointerHeld() { return false; }
-float Movement::PointerX() { return 0; }
-float Movement::ScreenWidthPixels() { return 1; }
 
 }  // namespace up

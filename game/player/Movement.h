@@ -91,10 +91,6 @@ private:
     void OnPickup(GameObject& gate);
     void OnRamp(GameObject& ramp);
     void OnBot(GameObject& bot);
-    static bool PointerDownThisFrame();
-    static bool PointerHeld();
-    static float PointerX();
-    static float ScreenWidthPixels();
 
     float xPosAtFingerDown = 0;  // world x of the vehicle when the finger went down
     float fingerDownPos = 0;     // pointer x in pixels at the press

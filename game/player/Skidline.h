@@ -30,6 +30,7 @@ public:
 
 private:
     void StopLining();
+    void RemoveTrails();
     bool isLining = false;
     bool lineExists = false;
 };

@@ -10,6 +10,7 @@
 #include "game/player/Speed.h"
 #include "game/world/World.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/SkinnedMeshRenderer.h"
 #include "platform/app/Platform.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Mathf.h"
@@ -32,7 +33,8 @@ Vehicle::Vehicle() = default;
 Vehicle::~Vehicle() = default;
 
 void Vehicle::Reflect(Reflector<Vehicle>& r) {
-    r.Field("type", &Vehicle::type);
+    // "type" names the component in content files, so the field goes by "vehicleType" there.
+    r.Field("vehicleType", &Vehicle::type);
     r.Field("xRange", &Vehicle::xRange);
     r.Field("lookMultiplier", &Vehicle::lookMultiplier);
     r.Field("maxLookAngle", &Vehicle::maxLookAngle);
@@ -48,6 +50,7 @@ void Vehicle::Reflect(Reflector<Vehicle>& r) {
     r.Field("animSpeedMultiplierRang", &Vehicle::animSpeedMultiplierRang);
     r.Field("jetColors", &Vehicle::jetColors);
     r.Field("manAnim", &Vehicle::manAnim);
+    r.Field("smr", &Vehicle::smr);
     r.Field("mr", &Vehicle::mr);
     r.Field("useSkinnedMr", &Vehicle::useSkinnedMr);
     r.Field("humanoidRagdollPrefab", &Vehicle::humanoidRagdollPrefab);
@@ -59,12 +62,19 @@ void Vehicle::Awake() {
     model = Ref<Transform>(&transform());
     if (!ragdoll)
         if (Ragdoll* own = GetComponent<Ragdoll>()) ragdoll = Ref<Ragdoll>(own);
+    // The rider binds to its bones' rest pose before any animation moves them.
+    if (smr) smr->BindToCurrentPose();
     CollectMaterials();
 }
 
+MeshRenderer* Vehicle::MaterialRenderer() const {
+    if (useSkinnedMr) return smr.Get();
+    return mr.Get();
+}
+
 void Vehicle::CollectMaterials() {
-    if (!useSkinnedMr && mr)
-        for (const auto& m : mr->materials()) mats.push_back(m);
+    if (MeshRenderer* r = MaterialRenderer())
+        for (const auto& m : r->materials()) mats.push_back(m);
 }
 
 void Vehicle::Start() {
@@ -137,7 +147,16 @@ void Vehicle::StartWalking() {
 }
 
 void Vehicle::SetMaterial(const std::shared_ptr<Material>& material) {
-    (void)material;
+    if (!useSkinnedMr || !smr || !material) return;
+    // The rider draws its own copy of the skin, so its glow and colour
+    // changes stay on this vehicle; the copy takes the old one's place in mats.
+    std::vector<std::shared_ptr<Material>> old = smr->materials();
+    auto skin = std::make_shared<Material>(*material);
+    smr->SetMaterials({skin});
+    for (auto& m : mats)
+        for (const auto& o : old)
+            if (m == o) m = skin;
+    ApplyVisualChanges();
 }
 
 void Vehicle::UpdateJetColor(int colIndex) {
@@ -149,6 +168,7 @@ void Vehicle::UpdateJetColor(int colIndex) {
 }
 
 void Vehicle::UpdateCharacterUVs() {
+    if (useSkinnedMr && smr) ApplyUV::GenerateUV(smr.Get());
 }
 
 void Vehicle::Launch(float force) {

@@ -88,6 +88,7 @@ public:
     static void Reflect(Reflector<Vehicle>& r);
 
 private:
+    MeshRenderer* MaterialRenderer() const;  // smr when useSkinnedMr, else mr
     void CollectMaterials();
     void ApplyVisualChanges();
     void UpdateRiderAnimation();
