@@ -135,7 +135,7 @@ void ParticleSystem::Simulate(float dt) {
             while (nextBurst_ < int(bursts.size()) && bursts[size_t(nextBurst_)].time <= end)
                 Emit(bursts[size_t(nextBurst_++)].count);
             emitCarry_ += rateOverTime * (end - time_);
-            int n = int(emitCarry_);
+            int n = int(emitCarry_ + 1e-4f);  // rounding of accumulated steps must not drop a particle
             if (n > 0) {
                 Emit(n);
                 emitCarry_ -= float(n);
