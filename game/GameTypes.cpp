@@ -8,7 +8,10 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/Manager.h"
 #include "game/ui/Onboarding.h"
+#include "game/ui/Notifications.h"
 #include "game/ui/Popup.h"
+#include "game/ui/SafeArea.h"
+#include "game/ui/UIDisable.h"
 #include "game/ui/UIManager.h"
 #include "game/finish/Goal.h"
 #include "game/powerups/PowerupManager.h"
@@ -46,6 +49,9 @@ void RegisterGameTypes() {
     RegisterType<UIManager>("UIManager");
     RegisterType<Onboarding>("Onboarding");
     RegisterType<Popup>("Popup");
+    RegisterType<SafeArea>("SafeArea");
+    RegisterType<UIDisable>("UIDisable");
+    RegisterType<Notifications>("Notifications");
     RegisterType<Ads>("Ads");
     RegisterType<World>("World");
     RegisterType<Segment>("Segment");

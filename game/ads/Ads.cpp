@@ -1,7 +1,14 @@
 #include "game/ads/Ads.h"
 
+#include "game/economy/Money.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Manager.h"
+#include "game/flow/SaveKeys.h"
+#include "game/ui/UIManager.h"
 #include "platform/app/Platform.h"
+#include "platform/core/Time.h"
 #include "platform/services/AdService.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace up {
 
@@ -10,12 +17,51 @@ void Ads::Reflect(Reflector<Ads>& r) {
     r.Field("interstitialIntervalFirstSession", &Ads::interstitialIntervalFirstSession);
 }
 
-void Ads::Awake() {
-    instance = Ref<Ads>(this);
-    if (Platform::ads) rvAvailable = Platform::ads->IsRewardedAvailable();
+void Ads::Awake() { instance = Ref<Ads>(this); }
+
+void Ads::Start() {
+    // 1.
+    std::string first = Platform::store ? Platform::store->GetString(SaveKeys::kFirstSession, "True") : "True";
+    isFirstSession_ = first == "True";
+    // 2. The service reports only changes: a later level assumes what an earlier one heard.
+    if (LevelManager::instance && !LevelManager::instance->firstLevelInSession) rvAvailable = true;
+    AdService* service = Platform::ads;
+    if (!service) return;
+    // 3. A diagnostic; nothing depends on it.
+    service->ValidateIntegration();
+    // 4. Exactly one Ads hears the events: these handlers leave with this object.
+    Ref<Ads> self(this);
+    AdListener listener;
+    listener.adStarted = [self] { if (self) self->AdStarted(); };
+    listener.adStopped = [self] { if (self) self->AdStopped(); };
+    listener.rewardedAvailabilityChanged = [self](bool b) { if (self) self->AdAvailabilityChanged(b); };
+    listenerId_ = service->AddListener(std::move(listener));
 }
 
-void Ads::OnDestroy() {}
+void Ads::OnDestroy() {
+    if (listenerId_ != 0 && Platform::ads) Platform::ads->RemoveListener(listenerId_);
+    listenerId_ = 0;
+}
+
+void Ads::AdStarted() {
+    Time::timeScale = 0;
+    if (Manager::instance) Manager::instance->SetMute(true);
+}
+
+void Ads::AdStopped() {
+    Time::timeScale = 1;
+    if (Manager::instance) Manager::instance->SetMute(false);
+}
+
+void Ads::AdAvailabilityChanged(bool b) {
+    // The powerup offer card, the upgrade buttons, the powerup gates, the
+    // chest and powerup overlays and the skin shop's video button join this
+    // list as those offers arrive. The offline-earnings popup:
+    if (UIManager::instance && UIManager::instance->MenuActive() && Money::instance &&
+        Money::instance->offlineEarningsPopupActive)
+        Money::instance->SetDoubleButton(b);
+    rvAvailable = b;
+}
 
 void Ads::ShowRewarded(const std::string& placement, std::function<void(bool)> onResult) {
     if (!Platform::ads) {
@@ -25,6 +71,9 @@ void Ads::ShowRewarded(const std::string& placement, std::function<void(bool)> o
     Platform::ads->ShowRewarded(placement, std::move(onResult));
 }
 
-bool Ads::CheckInterstitialDue(InterstitialType) { return false; }
+bool Ads::CheckInterstitialDue(InterstitialType) {
+    // Interstitial pacing (the level-end and mid-run intervals) is not in yet: none is due.
+    return false;
+}
 
 }  // namespace up

@@ -1,6 +1,9 @@
 #include "game/flow/LevelManager.h"
 
+#include "game/flow/GameSettings.h"
+#include "platform/app/Platform.h"
 #include "platform/core/Scene.h"
+#include "platform/services/AdService.h"
 
 namespace up {
 
@@ -11,6 +14,8 @@ void LevelManager::Awake() {
     isPrimary_ = true;
     instance = Ref<LevelManager>(this);
     gameObject().scene().DontDestroyOnLoad(&gameObject());
+    // The service checks the key's form itself and logs it masked; it is never logged here.
+    if (Platform::ads) Platform::ads->Initialize(GameSettings::Text("adAppKey"));
 }
 
 void LevelManager::Start() {

@@ -14,7 +14,10 @@ public:
     bool firstLevelInSession = true;  // false once the player has left a level
     int gameSceneIndex = 1;           // 1, the scene that holds one level
 
+    // The first one created: kept through scene loads, fills instance and
+    // initialises the ad service with settings' "adAppKey". Later ones do nothing.
     void Awake() override;
+    // First frame: loads the game scene.
     void Start() override;
 
     static void Reflect(Reflector<LevelManager>& r);

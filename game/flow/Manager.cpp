@@ -1,14 +1,39 @@
 #include "game/flow/Manager.h"
 
-#include "game/flow/LevelManager.h"
+#include "game/ads/Ads.h"
+#include "game/economy/Money.h"
+#include "game/finish/Goal.h"
 #include "game/flow/Haptics.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SaveKeys.h"
+#include "game/player/Movement.h"
+#include "game/player/Speed.h"
+#include "game/player/Vehicle.h"
+#include "game/powerups/PowerupManager.h"
+#include "game/rivals/BotManager.h"
+#include "game/ui/Onboarding.h"
+#include "game/ui/UIManager.h"
+#include "game/world/World.h"
+#include "platform/app/Platform.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/FloatText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Pointer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/services/Analytics.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace up {
 
+namespace {
+constexpr int kGameSceneIndex = 1;  // the scene that holds one level
+constexpr float kButtonClipStart = 0.05f;   // seconds into each clip where its sound begins
+constexpr float kCoinClipStart = 0.1f;
+constexpr float kUpgradeClipStart = 0.05f;
+constexpr float kBoostClipStart = 0.07f;
+}  // namespace
 
 void Manager::Reflect(Reflector<Manager>& r) {
     r.Field("buttonColor", &Manager::buttonColor);
@@ -22,7 +47,14 @@ void Manager::Reflect(Reflector<Manager>& r) {
     r.Field("curvatureOrigin", &Manager::curvatureOrigin);
     r.Field("flatMargin", &Manager::flatMargin);
     r.Field("curvature", &Manager::curvature);
+    r.Field("buttonEffects", &Manager::buttonEffects);
+    r.Method("StartGame", &Manager::StartGame);
     r.Method("But_ToMenu", &Manager::But_ToMenu);
+    r.Method("ToMenuAfterRV", &Manager::ToMenuAfterRV);
+    r.Method("ButtonClickSound", &Manager::ButtonClickSound);
+    r.Method("CoinSound", &Manager::CoinSound);
+    r.Method("UpgradeSound", &Manager::UpgradeSound);
+    r.Method("BoostSound", &Manager::BoostSound);
 }
 
 void Manager::Awake() {
@@ -30,24 +62,74 @@ void Manager::Awake() {
     instance = Ref<Manager>(this);
 }
 
-void Manager::Start() {}
+void Manager::Start() {
+    // 1. The two switches.
+    KeyValueStore* store = Platform::store;
+    soundOn = (store ? store->GetInt(SaveKeys::kSoundOn, 1) : 1) == 1;
+    if (Haptics::instance) Haptics::instance->hapticsOn = (store ? store->GetInt(SaveKeys::kHapticsOn, 1) : 1) == 1;
+    // 2-9. The managers, in this order: each step relies on the ones before it.
+    if (UIManager::instance) UIManager::instance->UpdateSettingsUI();
+    if (Movement::instance) Movement::instance->VehicleSetup();
+    if (Onboarding::instance) Onboarding::instance->SetupOnboarding();
+    if (PowerupManager::instance) PowerupManager::instance->StartMethod();  // hangs gates on the road of step 4
+    if (Money::instance) Money::instance->StartMethod();                    // offers offline earnings in the menu only
+    if (World::instance) World::instance->StartMethod();                    // computes the level length
+    if (BotManager::instance) BotManager::instance->StartMethod();          // places markers along that length
+    // The skin shop's set-up joins here once the shop exists.
+}
 
-void Manager::Update() {}
+void Manager::Update() {
+    if (CanStartRun()) StartGame();
+}
 
-void Manager::StartGame() {}
+bool Manager::CanStartRun() const {
+    if (Goal::instance) return false;  // the finish segment exists: the level is over
+    if (!Pointer::held) return false;
+    if (!UIManager::instance || !UIManager::instance->MenuActive()) return false;
+    if (mouseOverUI) return false;
+    if (Money::instance && Money::instance->offlineEarningsPopupActive) return false;
+    if (UIManager::instance->ShopActive()) return false;
+    return Movement::instance && Movement::instance->MovedFingerWhileHolding();
+}
 
-void Manager::But_ToMenu() { ToMenuAfterRV(); }
+void Manager::StartGame() {
+    // 1-2. Upgrade buttons stay on screen during the run.
+    if (UIManager::instance) {
+        UIManager::instance->SetShopScreen(true);
+        UIManager::instance->EnableGameUI();
+    }
+    // 3-4.
+    if (Speed::instance) Speed::instance->ApplySpeed();
+    if (World::instance) World::instance->isMoving = true;
+    // 5. The mid-run interstitial interval counts from here.
+    if (Ads::instance) Ads::instance->timeAtLastAdVideo = float(Time::time);
+    // 6.
+    if (Movement::instance && Movement::instance->currentVehicle) Movement::instance->currentVehicle->StartWalking();
+    // 7.
+    if (Platform::analytics) {
+        int level = World::instance ? World::instance->currentLevelIndex + 1 : 1;
+        float speed = Speed::instance ? Speed::instance->currentSpeed : 0.0f;
+        int vehicle = Movement::instance ? Movement::instance->GetCurrentVehicleNumber() : 1;
+        Platform::analytics->LevelStarted(level, "Speed_" + FloatToText(speed), "Vehicle_" + std::to_string(vehicle));
+    }
+}
+
+void Manager::But_ToMenu() {
+    // The interstitial, when one is due, shows over the reload; the level is left at once either way.
+    if (Ads::instance) Ads::instance->CheckInterstitialDue(InterstitialType::LevelEnd);
+    ToMenuAfterRV();
+}
 
 void Manager::ToMenuAfterRV() {
     if (Haptics::instance) Haptics::instance->Haptic(HapticKind::HeavyImpact);
     if (LevelManager::instance) LevelManager::instance->firstLevelInSession = false;
-    gameObject().scene().LoadScene(1);
+    gameObject().scene().LoadScene(kGameSceneIndex);
 }
 
 Ref<ParticleSystem> Manager::EffectFromButtonPos(EffectPos pos) const {
     Ref<ParticleSystem> found;
     for (const auto& e : buttonEffects)
-        if (e.pos == pos) found = e.effect;
+        if (e.pos == pos) found = e.effect;  // the last match wins
     return found;
 }
 
@@ -56,10 +138,15 @@ void Manager::Play(const std::shared_ptr<AudioClip>& clip, float startTime) {
     AudioDevice::Play(*clip, soundVolume, startTime);
 }
 
-void Manager::ButtonClickSound() { Play(buttonClip, 0.05f); }
-void Manager::CoinSound() { Play(coinClip, 0.1f); }
-void Manager::UpgradeSound() { Play(upgradeClip, 0.05f); }
-void Manager::BoostSound() { Play(boostClip, 0.07f); }
+void Manager::ButtonClickSound() { Play(buttonClip, kButtonClipStart); }
+
+void Manager::CoinSound() {
+    if (Money::instance && Money::instance->offlineEarningsPopupActive) return;
+    Play(coinClip, kCoinClipStart);
+}
+
+void Manager::UpgradeSound() { Play(upgradeClip, kUpgradeClipStart); }
+void Manager::BoostSound() { Play(boostClip, kBoostClipStart); }
 
 float Manager::Bend(float) const { return 0; }
 

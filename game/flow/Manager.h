@@ -18,35 +18,50 @@ class Manager : public Component {
 public:
     static inline Ref<Manager> instance;
 
-    Color buttonColor{0.2f, 0.8f, 0.3f, 1};      // base colour of the upgrade buttons
-    Color buttonColorMult{0.2f, 0.6f, 1.0f, 1};  // base colour of the coin-multiplier button
-    std::shared_ptr<AudioClip> buttonClip, coinClip, upgradeClip, boostClip;
-    float soundVolume = 0.8f;  // 0.8, volume of the interface clips
-    bool useCurvature = true;
-    Ref<GameObject> curvatureOrigin;
-    float flatMargin = 0;
-    float curvature = 0;
-    std::vector<EffectAndType> buttonEffects;
+    // Designer data.
+    Color buttonColor{0.2f, 0.8f, 0.3f, 1};      // base colour the upgrade buttons copy
+    Color buttonColorMult{0.2f, 0.6f, 1.0f, 1};  // base colour the coin-multiplier button copies
+    std::shared_ptr<AudioClip> buttonClip, coinClip, upgradeClip, boostClip;  // "clip:Name"
+    float soundVolume = 0.8f;          // 0.8, volume of the interface clips (0..1)
+    bool useCurvature = true;          // world bend on (see Bend)
+    Ref<GameObject> curvatureOrigin;   // the point the world bends away from
+    float flatMargin = 0;              // 0, world units ahead of the origin that stay flat
+    float curvature = 0;               // 0, strength of the bend
+    std::vector<EffectAndType> buttonEffects;  // purchase effects of the upgrade buttons, by position
 
-    bool soundOn = true;
-    bool levelCompleted = false;
-    bool mouseOverUI = false;
+    // State.
+    bool soundOn = true;         // loaded from "SoundOn" on the first frame
+    bool levelCompleted = false; // set when the finish line is crossed
+    bool mouseOverUI = false;    // the pointer is over an interface element that blocks steering
 
     void Awake() override;
+    // First frame: settings, then the managers' set-up in their fixed order.
     void Start() override;
+    // The run-start check (see CanStartRun).
     void Update() override;
 
+    // Starts the run: upgrade area and in-game interface on, speed applied,
+    // road moving, ad interval reset, vehicle walking, level-start event.
     void StartGame();
+    // Leave button of the end-of-level screen: a level-end interstitial when due, then leaves at once.
     void But_ToMenu();
+    // Leaves the level: reloads the game scene.
     void ToMenuAfterRV();
+    // The effect of the last entry of buttonEffects at `pos`; empty when none.
     Ref<ParticleSystem> EffectFromButtonPos(EffectPos pos) const;
+
+    // Interface sounds: each plays only while sound is on and not muted.
     void ButtonClickSound();
-    void CoinSound();
+    void CoinSound();   // also silent while the offline-earnings popup is open
     void UpgradeSound();
     void BoostSound();
     void SetMute(bool b) { muted_ = b; }
     bool muted() const { return muted_; }
-    // The world bend at a z position (flat until the curvature issue lands).
+
+    // Whether this frame allows StartGame (every condition of the menu's run start).
+    bool CanStartRun() const;
+
+    // The world bend at a z position (flat until the curvature lands).
     float Bend(float zPos) const;
 
     static void Reflect(Reflector<Manager>& r);

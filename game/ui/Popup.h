@@ -1,4 +1,5 @@
-// A reward pop-up that floats up from a screen point and removes itself.
+// A floating text label (coin rewards and similar): placed at a screen point
+// with a colour and a text; its animation floats it up and calls Delete().
 #pragma once
 
 #include <string>
@@ -8,17 +9,21 @@
 namespace up {
 
 class Text;
+class RectTransform;
 
 class Popup : public Component {
 public:
-    Ref<Text> txt;
-    float lifetime = 1.0f;   // 1.0, seconds before the pop-up removes itself
-    float riseSpeed = 220;   // 220, interface units per second upward
+    Ref<RectTransform> rect;  // the popup's layout rectangle
+    Ref<Text> txtMain;        // its label
 
-    // Shows `text` in `color` at `pos`, interface units relative to the screen centre.
-    void Setup(const Color& color, const std::string& text, const Vector2& pos);
+    // First frame: makes sure the popup's own object is active.
+    void Start() override;
+    // Places the popup 50 units above `screenPos` (interface units from the
+    // screen centre), with the text colour `col` and the text `text`.
+    void Setup(const Color& col, const std::string& text, const Vector2& screenPos);
+    // Bound to the end of the popup's animation: destroys the popup's object.
+    void Delete();
 
-    void Update() override;
     static void Reflect(Reflector<Popup>& r);
 };
 

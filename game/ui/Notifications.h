@@ -1,0 +1,17 @@
+// Reschedules the two local reminder notifications on its first frame: every
+// start cancels what is pending, so they fire only after 23 and 71 hours
+// without the game being started.
+#pragma once
+
+#include "platform/content/Reflect.h"
+
+namespace up {
+
+class Notifications : public Component {
+public:
+    void Start() override;
+
+    static void Reflect(Reflector<Notifications>&) {}
+};
+
+}  // namespace up
