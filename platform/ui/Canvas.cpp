@@ -5,6 +5,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
 
 namespace up {
 
@@ -33,6 +34,10 @@ void Canvas::SetScreenSize(Vector2 pixels) {
 std::vector<Ref<Canvas>>& Canvas::Registry() {
     static std::vector<Ref<Canvas>> r;
     return r;
+}
+
+void Canvas::Awake() {
+    if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() { Registry().push_back(Ref<Canvas>(this)); }

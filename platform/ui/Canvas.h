@@ -34,6 +34,7 @@ public:
     // Enabled root canvases on active objects, in draw order (back to front).
     static std::vector<Canvas*> ActiveRootCanvases();
 
+    void Awake() override;  // adds the RectTransform a canvas needs when it has none
     void OnEnable() override;
     void OnDisable() override;
 

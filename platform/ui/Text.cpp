@@ -102,8 +102,11 @@ void Text::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
         Vector2 origin = r.min() + g.pen;
         if (g.sprite >= 0) {
             if (size_t(g.sprite) >= sprites.size() || !sprites[size_t(g.sprite)]) {
-                Log::ErrorOnce("ui.text.sprite." + gameObject().name,
-                               "label '" + gameObject().name + "' has no icon " + std::to_string(g.sprite));
+                std::string msg = "label '";
+                msg += gameObject().name;
+                msg += "' has no icon ";
+                msg += std::to_string(g.sprite);
+                Log::ErrorOnce("ui.text.sprite." + gameObject().name, msg);
                 continue;
             }
             const Sprite& s = *sprites[size_t(g.sprite)];

@@ -11,6 +11,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteGenerator.h"
+
+#include <nlohmann/json.hpp>
 
 using namespace up;
 
@@ -198,6 +201,14 @@ TEST(ImageGeometry, EveryContentSpriteLoads) {
     std::string error;
     EXPECT_FALSE(Sprite::LoadAsset(test::kContent, "NoSuchSprite", error));
     EXPECT_NE(error.find("NoSuchSprite"), std::string::npos);
+
+    // Bad descriptions say what is wrong.
+    GeneratedImage img;
+    EXPECT_FALSE(SpriteGenerator::Generate(nlohmann::json::parse(R"({"shape": "hexagon"})"), img, error));
+    EXPECT_NE(error.find("hexagon"), std::string::npos);
+    EXPECT_FALSE(SpriteGenerator::Generate(nlohmann::json::parse(R"({"shape": "circle", "size": 0})"), img, error));
+    EXPECT_NE(error.find("size"), std::string::npos);
+    EXPECT_FALSE(SpriteGenerator::Generate(nlohmann::json::parse(R"({"size": 4})"), img, error));
 }
 
 }  // namespace

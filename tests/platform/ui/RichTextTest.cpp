@@ -18,7 +18,14 @@ std::string Describe(const std::vector<RichTextRun>& runs) {
     for (auto& r : runs) {
         if (!out.empty()) out += ' ';
         if (r.kind == RichTextRun::Kind::LineBreak) { out += "/"; continue; }
-        out += r.kind == RichTextRun::Kind::Sprite ? "S(" + std::to_string(r.sprite) + ")" : "T(" + r.text + ")";
+        if (r.kind == RichTextRun::Kind::Sprite) {
+            out += "S(";
+            out += std::to_string(r.sprite);
+        } else {
+            out += "T(";
+            out += r.text;
+        }
+        out += ')';
         if (r.hasColor) {
             char buf[16];
             std::snprintf(buf, sizeof buf, "#%02x%02x%02x", int(r.color.r * 255 + .5f), int(r.color.g * 255 + .5f),
@@ -26,7 +33,10 @@ std::string Describe(const std::vector<RichTextRun>& runs) {
             out += buf;
         }
         float s = r.SizeFor(40);
-        if (s != 40) out += "@" + std::to_string(int(s));
+        if (s != 40) {
+            out += '@';
+            out += std::to_string(int(s));
+        }
     }
     return out;
 }
