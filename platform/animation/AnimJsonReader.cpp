@@ -21,6 +21,19 @@ Json AnimJsonReader::ReadFile(const std::string& path, const std::string& shownN
     }
 }
 
+AnimJsonReader::Scope::Scope(AnimJsonReader& r, const std::string& field) : reader(r) {
+    std::string part = ".";
+    part += field;
+    reader.path_.push_back(std::move(part));
+}
+
+AnimJsonReader::Scope::Scope(AnimJsonReader& r, size_t index) : reader(r) {
+    std::string part = "[";
+    part += std::to_string(index);
+    part += ']';
+    reader.path_.push_back(std::move(part));
+}
+
 void AnimJsonReader::Fail(const std::string& msg) const {
     std::string where;
     for (auto& p : path_) where += p;

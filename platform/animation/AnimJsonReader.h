@@ -28,8 +28,8 @@ public:
 
     // Field scopes for error lines; Push/Pop pair up (use Scope).
     struct Scope {
-        Scope(AnimJsonReader& r, const std::string& field) : reader(r) { reader.path_.push_back("." + field); }
-        Scope(AnimJsonReader& r, size_t index) : reader(r) { reader.path_.push_back("[" + std::to_string(index) + "]"); }
+        Scope(AnimJsonReader& r, const std::string& field);
+        Scope(AnimJsonReader& r, size_t index);
         ~Scope() { reader.path_.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
