@@ -14,10 +14,13 @@ public:
     static inline Ref<Goal> instance;
 
     Ref<GameObject> barrier;  // the world z of its position is the launch threshold
+    std::vector<Ref<MeshRenderer>> ledges, waters;  // take the environment's ledge and water materials
+    Ref<MeshRenderer> runway;                       // takes the environment's road material
     Ref<Multiplier> highestReachedMultiplier;  // the tile lit last; empty until one lights
     float returnToMenuDelay = 1.5f;  // seconds of confetti between the finish line and the reload
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     // True when z has reached the barrier.
