@@ -65,7 +65,12 @@ public:
         ParseContext& ctx;
     };
     struct IndexScope {
-        IndexScope(ParseContext& c, size_t i) : ctx(c) { ctx.fieldPath.push_back("[" + std::to_string(i) + "]"); }
+        IndexScope(ParseContext& c, size_t i) : ctx(c) {
+            std::string label = std::to_string(i);
+            label.insert(label.begin(), '[');
+            label.push_back(']');
+            ctx.fieldPath.push_back(std::move(label));
+        }
         ~IndexScope() { ctx.fieldPath.pop_back(); }
         ParseContext& ctx;
     };
