@@ -4,6 +4,11 @@
 // the blended pose to the bound transforms and interface alphas, and fires the
 // clip events it passed. Content: {"type": "Animator", "controller": "controller:Rider", "speed": 1}.
 //
+// Events: each event fires once per pass of its time, in time order, also
+// when one frame crosses it several times (a short looping clip) or jumps
+// the loop point; a state's start time counts as passed on its first frame.
+// During a blend or crossfade every clip with weight above 0 fires its own.
+//
 // Pose rules: every channel that any clip of the controller animates is
 // written every frame; a channel the playing clips leave alone gets its rest
 // value (the value it had when the animator first bound). Channels no clip
