@@ -59,6 +59,7 @@ enum class Role : uint8_t {
 
 struct ColRec {
     Collider* comp = nullptr;
+    const Transform* t = nullptr;  // the collider's own transform
     uint32_t serial = 0;
     size_t index = 0;
     BodyRec* body = nullptr;
@@ -82,6 +83,7 @@ struct ColRec {
 
 struct BodyRec {
     Rigidbody* comp = nullptr;
+    Transform* t = nullptr;  // the body's own transform
     uint32_t serial = 0;
     size_t index = 0;
     std::unique_ptr<btRigidBody> rb;
@@ -157,6 +159,25 @@ float DampingFor(float drag, float dt) {
 
 btVector3 Factor(bool fx, bool fy, bool fz) { return btVector3(fx ? 0.0f : 1.0f, fy ? 0.0f : 1.0f, fz ? 0.0f : 1.0f); }
 
+// World pose (without scale) of a point of a transform, and the transform's
+// world scale, from its cached world matrix in one go.
+struct WorldFrame {
+    btTransform pose;
+    Vector3 scale;
+};
+WorldFrame FrameOf(const Transform& t, const Vector3& localPoint) {
+    const Matrix4& m = t.localToWorldMatrix();
+    Vector3 c0(m[0]), c1(m[1]), c2(m[2]);
+    Vector3 s(glm::length(c0), glm::length(c1), glm::length(c2));
+    if (glm::dot(glm::cross(c0, c1), c2) < 0) s.x = -s.x;  // mirrored: keep a proper rotation
+    Vector3 x = s.x != 0 ? c0 / s.x : Vector3(1, 0, 0);
+    Vector3 y = s.y != 0 ? c1 / s.y : Vector3(0, 1, 0);
+    Vector3 z = s.z != 0 ? c2 / s.z : Vector3(0, 0, 1);
+    Vector3 p(m * Vector4(localPoint, 1));
+    btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    return {btTransform(basis, ToBt(p)), glm::abs(s)};
+}
+
 int Depth(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -187,6 +208,7 @@ struct PhysicsWorld::Impl {
     uint32_t nextSerial = 1;
     uint64_t matrixRevision = 0;
     bool jointsDirty = false;
+    bool stepAabbs = false;  // a step follows this sync and refreshes active objects' boxes
 
     std::vector<uint64_t> pairs;  // trigger overlaps after the last step, sorted
     std::vector<TriggerEvent> found;
@@ -200,6 +222,7 @@ struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld* s) : self(s) {
         world.getPairCache()->setOverlapFilterCallback(&pairFilter);
         world.setForceUpdateAllAabbs(false);  // static objects are updated when they move
+        broadphase.m_deferedcollide = true;   // one tree-against-tree pass per step beats a query per moved proxy
         world.setGravity(ToBt(PhysicsSettings::gravity()));
         matrixRevision = PhysicsSettings::revision();
     }
@@ -321,6 +344,7 @@ struct PhysicsWorld::Impl {
     void Register(Collider& comp) {
         auto rec = std::make_unique<ColRec>();
         rec->comp = &comp;
+        rec->t = &comp.transform();
         rec->serial = nextSerial++;
         rec->index = colliders.size();
         comp.world_ = self;
@@ -346,6 +370,7 @@ struct PhysicsWorld::Impl {
         auto rec = std::make_unique<BodyRec>();
         BodyRec& b = *rec;
         b.comp = &comp;
+        b.t = &comp.transform();
         b.serial = nextSerial++;
         b.index = bodies.size();
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &b.empty);
@@ -489,7 +514,7 @@ struct PhysicsWorld::Impl {
     void AssignOwner(ColRec& c) {
         c.chain.clear();
         BodyRec* owner = nullptr;
-        for (const Transform* t = &c.comp->transform(); t; t = t->parent()) {
+        for (const Transform* t = c.t; t; t = t->parent()) {
             c.chain.push_back(t);
             if ((owner = BodyOn(t->gameObject()))) break;
         }
@@ -502,7 +527,7 @@ struct PhysicsWorld::Impl {
 
     // True when the hierarchy between the collider and its owner is unchanged.
     bool ChainValid(const ColRec& c) const {
-        const Transform* t = &c.comp->transform();
+        const Transform* t = c.t;
         for (size_t i = 0; i < c.chain.size(); ++i) {
             if (t != c.chain[i]) return false;
             t = t->parent();
@@ -516,6 +541,7 @@ struct PhysicsWorld::Impl {
     // settings, layers) of everything already built; light syncs (queries)
     // only bring in new, removed and moved things.
     void Sync(bool full) {
+        stepAabbs = full;
         if (full && matrixRevision != PhysicsSettings::revision()) {
             matrixRevision = PhysicsSettings::revision();
             for (auto& b : bodies) b->needsReadd = b->inWorld || b->needsReadd;
@@ -532,22 +558,24 @@ struct PhysicsWorld::Impl {
                 c->needsReadd = false;
             }
         if (jointsDirty) SyncJoints();
+        stepAabbs = false;
     }
 
     void SyncBody(BodyRec& b, bool full) {
         if (full || !b.settingsApplied) ApplySettings(b);
-        Transform& t = b.comp->transform();
-        if (t.version() != b.version) PlaceBody(b, !b.posed);
+        // A body out of Bullet's world with no joint has nobody reading its pose.
+        bool needed = b.inWorld || !b.joints.empty() || WantsWorld(b);
+        if (b.t->version() != b.version && needed) PlaceBody(b, !b.posed);
     }
 
     // Puts the Bullet body where its transform is.
     void PlaceBody(BodyRec& b, bool teleport) {
-        Transform& t = b.comp->transform();
-        btTransform pose = bt::PoseOf(t) * b.principal;
+        const Transform& t = *b.t;
+        btTransform pose = FrameOf(t, Vector3(0)).pose * b.principal;
         b.rb->setWorldTransform(pose);
         if (teleport || !b.kinematic) b.rb->setInterpolationWorldTransform(pose);
         if (!b.kinematic) b.rb->activate(true);
-        if (b.inWorld) world.updateSingleAabb(b.rb.get());
+        if (b.inWorld && !(stepAabbs && b.rb->isActive())) world.updateSingleAabb(b.rb.get());
         b.version = t.version();
         b.posed = true;
     }
@@ -622,8 +650,9 @@ struct PhysicsWorld::Impl {
 
     void SyncCollider(ColRec& c, bool full) {
         Collider& comp = *c.comp;
-        const Transform& t = comp.transform();
+        const Transform& t = *c.t;
         bool moved = t.version() != c.version;
+        if (!moved && !full && c.built && !c.ownerDirty) return;  // the common case of a light sync
         if (c.ownerDirty || (moved && !ChainValid(c))) AssignOwner(c);
         bool rebuild = false;
         if (full || !c.built) {
@@ -643,20 +672,16 @@ struct PhysicsWorld::Impl {
                 if (c.object) c.needsReadd = true;
             }
         }
-        if (moved || rebuild) {
-            Vector3 scale = glm::abs(t.lossyScale());
-            if (glm::any(glm::greaterThan(glm::abs(scale - c.scale), Vector3(1e-5f)))) {
-                c.scale = scale;
-                rebuild = true;
-            }
+        if (!moved && !rebuild && c.role == WantedRole(c) && c.version != 0) return;
+        WorldFrame frame = FrameOf(t, c.geom.center);
+        if (glm::any(glm::greaterThan(glm::abs(frame.scale - c.scale), Vector3(1e-5f)))) {
+            c.scale = frame.scale;
+            rebuild = true;
         }
         if (rebuild) RebuildShape(c);
         Role want = WantedRole(c);
-        if (want != c.role) {
-            SetRole(c, want);
-            moved = true;
-        }
-        if (moved || c.version == 0) PlaceCollider(c);
+        if (want != c.role) SetRole(c, want);
+        PlaceCollider(c, frame.pose);
         c.version = t.version();
     }
 
@@ -672,15 +697,14 @@ struct PhysicsWorld::Impl {
         if (c.shape && role != Role::None) SetRole(c, WantedRole(c));
     }
 
-    void PlaceCollider(ColRec& c) {
-        const Transform& t = c.comp->transform();
-        btTransform pose = bt::MakeTransform(t.TransformPoint(c.geom.center), t.rotation());
+    void PlaceCollider(ColRec& c, const btTransform& pose) {
         if (c.role == Role::Static || c.role == Role::Attached) {
             c.object->setWorldTransform(pose);
             c.object->setInterpolationWorldTransform(pose);
-            if (c.inWorld) world.updateSingleAabb(c.object.get());
+            // The step refreshes the boxes of active objects itself.
+            if (c.inWorld && !(stepAabbs && c.object->isActive())) world.updateSingleAabb(c.object.get());
         } else if (c.role == Role::Part) {
-            btTransform local = bt::PoseOf(c.body->comp->transform()).inverse() * pose;
+            btTransform local = FrameOf(*c.body->t, Vector3(0)).pose.inverse() * pose;
             if (!bt::NearlySame(local, c.local) || c.body->shapeDirty) {
                 c.local = local;
                 if (!c.body->shapeDirty) InvalidateShape(*c.body);
@@ -688,13 +712,21 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // A kinematic body without solid parts touches nothing by itself (its
+    // triggers are objects of their own): it stays out of Bullet's world and
+    // costs no broadphase work. Joints still hold on to it.
+    static bool WantsWorld(const BodyRec& b) { return !(b.kinematic && b.parts.empty()); }
+
     // Rebuilds a body's shape when its parts changed and puts it (back) in the world.
     void FinishBody(BodyRec& b) {
         if (b.shapeDirty) RebuildBody(b);
-        if (b.needsReadd || !b.inWorld) {
+        bool want = WantsWorld(b);
+        if (b.needsReadd || b.inWorld != want) {
             RefreshFilter(b);
             RemoveBody(b);
-            AddBody(b);
+            if (want && b.t->version() != b.version) PlaceBody(b, !b.posed);
+            if (want) AddBody(b);
+            else ApplyActivation(b);
             b.needsReadd = false;
         }
     }
@@ -865,18 +897,18 @@ struct PhysicsWorld::Impl {
     void WriteBack() {
         std::vector<std::pair<int, BodyRec*>> moved;
         for (auto& b : bodies)
-            if (b->inWorld && !b->kinematic && b->rb->isActive()) moved.push_back({Depth(b->comp->transform()), b.get()});
+            if (b->inWorld && !b->kinematic && b->rb->isActive()) moved.push_back({Depth(*b->t), b.get()});
         // Parents first: moving a parent carries its children along.
         std::sort(moved.begin(), moved.end(), [](const auto& x, const auto& y) {
             return x.first != y.first ? x.first < y.first : x.second->serial < y.second->serial;
         });
         for (auto& [depth, b] : moved) {
             btTransform pose = b->rb->getWorldTransform() * b->principal.inverse();
-            b->comp->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            b->t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         }
         for (auto& [depth, b] : moved) {
-            b->version = b->comp->transform().version();
-            for (ColRec* c : b->parts) c->version = c->comp->transform().version();
+            b->version = b->t->version();
+            for (ColRec* c : b->parts) c->version = c->t->version();
         }
     }
 
@@ -1123,7 +1155,7 @@ AABox PhysicsWorld::Bounds(const Collider& c) {
     if (!r || !r->shape || r->role == Role::None) return {c.transform().position(), Vector3(0)};
     btTransform pose;
     if (r->object) pose = r->object->getWorldTransform();
-    else pose = bt::PoseOf(r->body->comp->transform()) * r->local;
+    else pose = FrameOf(*r->body->t, Vector3(0)).pose * r->local;
     btVector3 lo, hi;
     r->shape->getAabb(pose, lo, hi);
     return AABox::FromMinMax(FromBt(lo), FromBt(hi));
