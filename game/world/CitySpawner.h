@@ -20,7 +20,7 @@ public:
     float minDistanceFromRoad = 8; // buildings with |x| not above this are left out
     float yOffsetRange = 2;        // largest random shift in height
     float baseY = -10;             // base height
-    int buildingLayer = 1 << 9;    // layer mask of the buildings' colliders
+    int buildingLayer = 1 << 10;   // layer mask of the buildings' colliders (layer 10, "Building")
 
     void Awake() override;
     void Start() override;

@@ -29,7 +29,7 @@ TEST_F(CityBlock, BuildingsKeepTenUnitsFromEarlierOnesAndOffTheRoad) {
     spawner->minDistanceFromRoad = 8;
     spawner->yOffsetRange = 1;
     spawner->baseY = -10;
-    spawner->buildingLayer = 1 << 9;
+    spawner->buildingLayer = 1 << 10;
     Frame();
 
     Transform* holder = go->transform().Find("City Holder");

@@ -56,8 +56,8 @@ TEST_F(WorldContent, PlayerContactsCarryTheirTagsOnTriggers) {
         const char* tag;
         int layer;
     } cases[] = {{"RampPrefab", "Ramp", 0},
-                 {"TreadmillForwardPrefab", "TreadmillForward", 8},
-                 {"TreadmillBackwardPrefab", "TreadmillBackward", 8}};
+                 {"TreadmillForwardPrefab", "TreadmillForward", 9},
+                 {"TreadmillBackwardPrefab", "TreadmillBackward", 9}};
     for (const Case& c : cases) {
         GameObject* go = Instantiate(Template(c.templateName));
         ASSERT_TRUE(go) << c.templateName;
