@@ -278,12 +278,6 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
         cp.skyTop = MaterialColor(*sky, "_TopColor");
         cp.skyBottom = MaterialColor(*sky, "_BottomColor");
         cp.clearColor = cp.skyBottom;
-        DrawBatch b;
-        b.kind = DrawBatch::Kind::Sky;
-        b.material = sky;
-        b.shader = sky->shader().get();
-        b.triangles = 1;
-        cp.batches.push_back(b);
     } else {
         cp.skyTop = cp.skyBottom = cam.backgroundColor;
         if (cp.clear == CameraClearFlags::Skybox) cp.clear = CameraClearFlags::SolidColor;
@@ -291,6 +285,14 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
     cp.fogColor = RenderSettings::fogColorFromSky ? cp.skyBottom : RenderSettings::fogColor;
 
     const Frustum frustum(cp.projection * cp.view);
+    const bool fogCull = RenderSettings::cullFullyFogged && RenderSettings::fog && RenderSettings::fogStrength >= 1.0f &&
+                         RenderSettings::fogEnd > RenderSettings::fogStart;
+    // Nearest point of a box to the camera; beyond the fog's end it draws as fog only.
+    auto fullyFogged = [&](const Bounds& b) {
+        if (!fogCull) return false;
+        Vector3 d = glm::max(glm::abs(cp.position - b.center) - b.extents, Vector3(0));
+        return glm::dot(d, d) > RenderSettings::fogEnd * RenderSettings::fogEnd;
+    };
     const Shader* replacement = cam.replacementShader.get();
     std::vector<Entry> entries;
 
@@ -299,7 +301,8 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
         Mesh* mesh = mr->drawnMesh();
         if (!mesh || mesh->vertexCount() == 0) continue;
         const Matrix4& model = mr->transform().localToWorldMatrix();
-        if (!frustum.Intersects(bend.Bend(mesh->bounds().Transformed(model)))) {
+        Bounds world = bend.Bend(mesh->bounds().Transformed(model));
+        if (!frustum.Intersects(world) || fullyFogged(world)) {
             plan.stats.culled++;
             continue;
         }
@@ -366,10 +369,25 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
         if (a.shader != b.shader) return a.shader < b.shader;
         if (a.materialKey != b.materialKey) return a.materialKey < b.materialKey;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.submesh < b.submesh;
+        if (a.submesh != b.submesh) return a.submesh < b.submesh;
+        return a.distance < b.distance;  // near first inside a batch: hidden pixels fail the depth test early
     });
 
+    // The sky goes after the opaque objects: at the far plane it only fills
+    // the pixels nothing covered, instead of being painted over.
+    bool skyPlaced = !sky || !sky->shader();
+    auto placeSky = [&] {
+        if (skyPlaced) return;
+        skyPlaced = true;
+        DrawBatch b;
+        b.kind = DrawBatch::Kind::Sky;
+        b.material = sky;
+        b.shader = sky->shader().get();
+        b.triangles = 1;
+        cp.batches.push_back(b);
+    };
     for (const Entry& e : entries) {
+        if (e.transparent) placeSky();
         DrawBatch* last = cp.batches.empty() ? nullptr : &cp.batches.back();
         if (e.kind == EntryKind::Mesh) {
             int tris = int(e.mesh->triangles(e.submesh).size() / 3);
@@ -412,6 +430,7 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
         }
     }
 
+    placeSky();
     for (const DrawBatch& b : cp.batches) {
         plan.stats.drawCalls++;
         plan.stats.triangles += b.triangles;

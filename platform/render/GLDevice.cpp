@@ -554,13 +554,12 @@ void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& st
             ApplyMaterial(*b.material, shader);
             switch (b.kind) {
                 case DrawBatch::Kind::Sky:
-                    gl.Disable(GL_DEPTH_TEST);
+                    // At the far plane, depth-tested, not written: fills what nothing covered.
                     gl.DepthMask(GL_FALSE);
                     gl.Disable(GL_BLEND);
                     gl.Disable(GL_CULL_FACE);
                     gl.BindVertexArray(dynVao_);
                     gl.DrawArrays(GL_TRIANGLES, 0, 3);
-                    gl.Enable(GL_DEPTH_TEST);
                     break;
                 case DrawBatch::Kind::Mesh: {
                     Mesh& mesh = *b.mesh;

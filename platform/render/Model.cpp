@@ -135,7 +135,7 @@ Mesh Model::Primitive(const ModelPart& p) {
         case PrimitiveShape::Capsule: return MeshBuilder::Capsule(p.segments, p.rings);
         case PrimitiveShape::Plane: return MeshBuilder::Plane(p.divisionsX, p.divisionsZ);
         case PrimitiveShape::Quad: return MeshBuilder::Quad();
-        case PrimitiveShape::Torus: return MeshBuilder::Torus(p.segments * 2, std::max(3, p.segments / 2), p.thickness);
+        case PrimitiveShape::Torus: return MeshBuilder::Torus(p.segments, p.rings, p.thickness);
     }
     return MeshBuilder::Box();
 }

@@ -1,7 +1,8 @@
 // Low-poly models made of primitives, read from content/models/<Name>.json:
 //   {"parts": [{"shape": "Box", "position": [0, 0.5, 0], "rotation": [0, 0, 0],
 //               "scale": [1, 1, 1], "color": "#FFC94A", "slot": 0}, ...]}
-// Optional per part: "segments", "rings" (round shapes), "thickness" (Torus),
+// Optional per part: "segments", "rings" (round shapes; for a Torus: steps around
+// the ring and around the tube), "thickness" (Torus),
 // "divisions": [x, z] (Plane; more rows let the world bend show on long planes).
 // All parts merge into one mesh; the part colour becomes the vertex colour
 // and "slot" the sub-mesh, i.e. the material slot of the renderer that draws it.
@@ -28,8 +29,8 @@ struct ModelPart {
     Vector3 scale{1, 1, 1};
     Color color = Color::White();
     int slot = 0;              // 0..15, material slot (sub-mesh)
-    int segments = 12;         // 12, sides of round shapes (3..64)
-    int rings = 6;             // 6, latitude bands of spheres and capsules (2..32)
+    int segments = 12;         // 12, sides of round shapes, steps around a Torus (3..64)
+    int rings = 6;             // 6, latitude bands of spheres and capsules, tube sides of a Torus (2..32)
     float thickness = 0.2f;    // 0.2, tube diameter of a Torus (0..1)
     int divisionsX = 1;        // 1, Plane quads across (1..256)
     int divisionsZ = 1;        // 1, Plane quads along z (1..256)

@@ -10,6 +10,7 @@ void RenderSettings::Reset() {
     fogStart = 60;
     fogEnd = 220;
     fogStrength = 1;
+    cullFullyFogged = true;
     fogColorFromSky = true;
     fogColor = {0.9f, 0.96f, 1, 1};
     ambientSkyColor = {0.62f, 0.68f, 0.78f, 1};

@@ -18,6 +18,9 @@ struct RenderSettings {
     static inline float fogStart = 60;         // 60, world units from the camera where fog begins
     static inline float fogEnd = 220;          // 220, world units where it is complete
     static inline float fogStrength = 1;       // 1, how opaque complete fog is (0..1)
+    // true: objects wholly beyond fogEnd are not drawn when fog is complete
+    // (strength 1): they would show as fog colour only. Saves most of a long road.
+    static inline bool cullFullyFogged = true;
     static inline bool fogColorFromSky = true;  // true = the sky's bottom colour (or the camera background)
     static inline Color fogColor{0.9f, 0.96f, 1, 1};  // used when fogColorFromSky is false
     static inline Color ambientSkyColor{0.62f, 0.68f, 0.78f, 1};     // ambient on faces turned up

@@ -145,7 +145,7 @@ TEST_F(Batching, CamerasDrawInDepthOrderAndSkyAddsOneDraw) {
     EXPECT_EQ(st.cameras, 2);
     const FramePlan& plan = Renderer::lastPlan();
     EXPECT_EQ(plan.cameras[0].camera, second);
-    EXPECT_EQ(plan.cameras[0].batches[0].kind, DrawBatch::Kind::Sky);
+    EXPECT_EQ(plan.cameras[0].batches.back().kind, DrawBatch::Kind::Sky);  // after the opaque box
     EXPECT_EQ(plan.cameras[1].camera, camera);
     EXPECT_EQ(st.drawCalls, 1 + 1 + 1);  // preview: sky + box; main (solid colour): box
 }
