@@ -55,7 +55,7 @@ TEST_F(WorldContent, PlayerContactsCarryTheirTagsOnTriggers) {
         const char* templateName;
         const char* tag;
         int layer;
-    } cases[] = {{"RampPrefab", "Ramp", 0},
+    } cases[] = {{"RampPrefab", "Ramp", 11},
                  {"TreadmillForwardPrefab", "TreadmillForward", 9},
                  {"TreadmillBackwardPrefab", "TreadmillBackward", 9}};
     for (const Case& c : cases) {
@@ -72,6 +72,7 @@ TEST_F(WorldContent, PlayerContactsCarryTheirTagsOnTriggers) {
     ASSERT_GE(coins.size(), 1u);
     for (Coin* c : coins) {
         EXPECT_EQ(c->gameObject().tag, "Coin");
+        EXPECT_EQ(c->gameObject().layer, 11);
         Collider* col = c->GetComponent<Collider>();
         ASSERT_TRUE(col);
         EXPECT_TRUE(col->isTrigger);
