@@ -6,7 +6,12 @@
 
 #include "game/finish/Goal.h"
 #include "game/flow/Haptics.h"
+#include "game/ui/UIManager.h"
+#include "game/world/Skybox.h"
 #include "game/world/Treadmill.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "tests/game/world/WorldFixture.h"
 
 namespace up::test {
@@ -97,6 +102,45 @@ TEST_F(RoadStreaming, SegmentColorIsBlackUntilATemplateIsChosen) {
     // The readable template copy is never part of the road.
     for (const Ref<Segment>& s : w->currentSegments) EXPECT_NE(s, w->prefab);
     EXPECT_FALSE(w->prefab->gameObject().activeInHierarchy());
+}
+
+TEST_F(RoadStreaming, SetUpShowsTheLevelTheSkyTheNextLookAndTheProgress) {
+    UIManager* ui = scene.CreateGameObject("UI")->AddComponent<UIManager>();
+    ui->SetEnabled(false);
+    auto image = [&](const char* name) { return Ref<Image>(scene.CreateGameObject(name)->AddComponent<Image>()); };
+    ui->previewBG = image("previewBG");
+    ui->previewRoad = image("previewRoad");
+    ui->img_BehindBanner = image("img_BehindBanner");
+    ui->stageProgressFill = image("stageProgressFill");
+    ui->txt_CurrentStage = Ref<Text>(scene.CreateGameObject("txt_CurrentStage")->AddComponent<Text>());
+
+    struct Case {
+        int level;
+        Color banner;
+    } cases[] = {{3, Color(0.33f, 0.33f, 0.33f, 1)},  // desert, light label: grey banner
+                 {4, Color::White()}};                  // snow, black label: white banner
+    for (const Case& c : cases) {
+        speed->actualSpeed = 0;  // set-up happens standing still
+        World* w = MakeBuiltWorld(c.level);
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        EXPECT_EQ(ui->txt_CurrentStage->text, "Level " + std::to_string(c.level + 1));
+        Skybox* sky = w->GetComponent<Skybox>();
+        EXPECT_EQ(RenderSettings::skybox, sky->skyboxes[size_t(w->environmentIndex())]);
+        GameObject* next = Instantiate(w->GetStage(w->environmentIndex() + 1).segmentPrefab);
+        EXPECT_EQ(ui->previewBG->color, next->GetComponent<Segment>()->previewBGCol);
+        EXPECT_EQ(ui->previewRoad->color, next->GetComponent<Segment>()->previewRoadCol);
+        EXPECT_EQ(ui->img_BehindBanner->color, c.banner);
+        EXPECT_EQ(ui->stageProgressFill->fillAmount, 0.0f);
+
+        w->isMoving = true;
+        speed->actualSpeed = 36;
+        for (int i = 0; i < 60; ++i) Frame();
+        EXPECT_NEAR(ui->stageProgressFill->fillAmount, w->milesProgressed / w->thisLevelLength, 1e-6f);
+        EXPECT_NEAR(w->milesProgressed, 36.0f / 3600.0f, 1e-5f);
+        Destroy(&w->gameObject());
+        Destroy(next);
+        Frame();
+    }
 }
 
 TEST_F(RoadStreaming, RoadSpeedIsClampedWhileMilesCountTheRawSpeed) {
