@@ -15,17 +15,17 @@ class Boost : public Component {
 public:
     static inline Ref<Boost> instance;
 
-    bool useSpeedLines = true;                  // speed lines are used at all
-    AnimationCurve activationCurve = AnimationCurve::Linear(0, 0, 1, 1);  // |currentValue| -> shift fraction
-    Vector2 overallMultiplier{1, 1};            // shift length for positive / negative values, world units
-    float upAdjustSpeed = 3;                    // rate per second away from rest
-    float downAdjustSpeed = 1.5f;               // rate per second back toward rest
-    float treadmillAmount = 1;                  // target value per unit of treadmill factor
+    bool useSpeedLines = true;                  // true, speed lines are used at all
+    AnimationCurve activationCurve = AnimationCurve::Linear(0, 0, 1, 1);  // straight line, |currentValue| -> shift fraction
+    Vector2 overallMultiplier{1, 1};            // (1, 1), shift length for positive / negative values, world units
+    float upAdjustSpeed = 3;                    // 3, rate per second away from rest
+    float downAdjustSpeed = 1.5f;               // 1.5, rate per second back toward rest
+    float treadmillAmount = 1;                  // 1, target value per unit of treadmill factor
     Ref<GameObject> speedLines;                 // the speed-line effect object
     Ref<Camera> cam;                            // camera whose field of view follows currentValue
-    Vector3 centerPos{0, 0, 0};                 // the rig's rest position in the world
-    Vector3 shiftDir{0, 0, 1};                  // direction of the shift (normalised in use)
-    Vector2 fovRange{60, 70};                   // field of view (degrees) at currentValue 0 and 1
+    Vector3 centerPos{0, 0, 0};                 // origin, the rig's rest position in the world
+    Vector3 shiftDir{0, 0, 1};                  // +z, direction of the shift (normalised in use)
+    Vector2 fovRange{60, 70};                   // (60, 70), field of view in degrees at currentValue 0 and 1
 
     float currentValue = 0;                     // present strength (negative on backward strips)
     float desiredValue = 0;                     // strength it moves toward

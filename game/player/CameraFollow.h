@@ -13,7 +13,7 @@ class CameraFollow : public Component {
 public:
     static inline Ref<CameraFollow> instance;
 
-    float adjustSpeed = 3;  // rate per second at which the camera closes in on its goal
+    float adjustSpeed = 3;  // 3, rate per second at which the camera closes in on its goal
 
     void Awake() override;
 

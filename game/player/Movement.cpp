@@ -8,6 +8,7 @@
 #include "game/finish/Goal.h"
 #include "game/flow/Haptics.h"
 #include "game/flow/Manager.h"
+#include "game/flow/SaveKeys.h"
 #include "game/player/Boost.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/Jumper.h"
@@ -38,7 +39,6 @@
 namespace up {
 
 namespace {
-constexpr const char* kCurrentVehicleKey = "CurrentVehicle";
 constexpr float kMovedFingerFraction = 0.01f;  // of the screen width
 constexpr float kHoldStartsAfter = 0.5f;       // seconds
 constexpr float kGateReach = 1;                // world units sideways
@@ -47,6 +47,8 @@ constexpr float kTreadmillRayLift = 0.5f, kTreadmillRayLength = 1;
 constexpr float kLaunchForceMin = 120, kLaunchForceMax = 700;
 constexpr float kLaunchSpeedFloor = 10;        // mph at or below which the launch is weakest
 constexpr float kLaunchSpeedTopShare = 0.8f;   // of World::maxWorldSpeed, at or above which it is strongest
+// The flight ends with the hip past the runway's start, down and at rest, at least a second after the launch.
+constexpr float kFlightEndPastRunway = 1, kFlightEndHeight = 1, kFlightEndRestSpeed = 0.05f, kFlightMinSeconds = 1;
 
 float PointerX() { return Pointer::position.x; }
 bool PopupOpen() { return Money::instance && Money::instance->offlineEarningsPopupActive; }
@@ -186,7 +188,7 @@ void Movement::OnBot(GameObject& bot) {
 // ---- Vehicles ----------------------------------------------------------------
 
 void Movement::VehicleSetup() {
-    int saved = Platform::store ? Platform::store->GetInt(kCurrentVehicleKey, 0) : 0;
+    int saved = Platform::store ? Platform::store->GetInt(SaveKeys::kCurrentVehicle, 0) : 0;
     if (saved < 0 || saved >= kVehicleTypeCount) {
         Log::ErrorOnce("Movement.CurrentVehicle", "saved \"CurrentVehicle\" " + std::to_string(saved) +
                                                       " is no vehicle; riding the first one");
@@ -298,6 +300,18 @@ void Movement::CollideBarrier() {
 }
 
 void Movement::CheckFlightEnd() {
+    Rigidbody* hip = currentVehicle && currentVehicle->ragdoll ? currentVehicle->ragdoll->GetHip() : nullptr;
+    if (!hip || !Goal::instance) return;
+    Vector3 p = hip->transform().position();
+    bool pastRunwayStart = p.z > Goal::instance->GetMultiplierStartPos() + kFlightEndPastRunway;
+    bool down = p.y <= kFlightEndHeight;
+    bool resting = glm::length(hip->velocity()) < kFlightEndRestSpeed;
+    bool settled = float(Time::time) > timeAtLaunch + kFlightMinSeconds;
+    if (!(pastRunwayStart && down && resting && settled)) return;
+    // The end-of-level screen opens here once the finish screens exist.
+    if (Boost::instance) Boost::instance->UpdateSpeedLines(false);
+    Haptic(HapticKind::MediumImpact);
+    isFlying = false;
 }
 
 }  // namespace up

@@ -28,15 +28,15 @@ public:
 
     // Tuning (content).
     float steeringAmount = 6;   // 6, world units of sideways travel a full-width drag asks for
-    float steeringSpeed = 10;   // rate per second at which x follows its target
-    float lookAmount = 2;       // yaw degrees per world unit per second of sideways speed
-    float lookSpeed = 8;        // rate per second at which the yaw follows its target
-    int rampCoinReward = 10;    // base coins of a ramp jump (paid on landing)
-    int treadmillLayer = 0;     // physics layer mask the treadmill ray hits
+    float steeringSpeed = 10;   // 10, rate per second at which x follows its target
+    float lookAmount = 2.5f;    // 2.5, yaw degrees per world unit per second of sideways speed
+    float lookSpeed = 8;        // 8, rate per second at which the yaw follows its target
+    int rampCoinReward = 10;    // 10, base coins of a ramp jump (paid on landing)
+    int treadmillLayer = 1 << 9;  // layer 9 (Treadmill), physics layer mask the treadmill ray hits
     Ref<Animator> anim;         // receives the boost triggers "BoostIn" / "BoostOut"
     Ref<ParticleSystem> fx_Transformation;  // plays where a newly unlocked vehicle appears
-    float zOffset = 0;          // local z of the vehicle while it can move
-    AnimationCurve launchForceActivationCurve = AnimationCurve::Linear(0, 0, 1, 1);  // speed fraction -> launch strength fraction
+    float zOffset = 0;          // 0, local z of the vehicle while it can move
+    AnimationCurve launchForceActivationCurve = AnimationCurve::Linear(0, 0, 1, 1);  // straight line, speed fraction -> launch strength fraction
     std::shared_ptr<Material> selectedMaterial;  // the rider's skin, applied to every enabled vehicle
 
     // Run-time state.

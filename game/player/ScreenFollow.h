@@ -15,8 +15,8 @@ class ScreenFollow : public Component {
 public:
     Ref<Transform> target;            // the world point to follow
     Ref<GameObject> label;            // shown while the point is visible; a child of this object
-    Vector3 worldOffset{0, 0, 0};     // added to the target's position, world units
-    Vector2 screenOffset{0, 0};       // added on screen, interface units
+    Vector3 worldOffset{0, 0, 0};     // none, added to the target's position, world units
+    Vector2 screenOffset{0, 0};       // none, added on screen, interface units
 
     void LateUpdate() override;
 

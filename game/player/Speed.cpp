@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/flow/SaveKeys.h"
 #include "game/player/Movement.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/Platform.h"
@@ -16,7 +17,6 @@
 namespace up {
 
 namespace {
-constexpr const char* kSpeedMultiplierKey = "SpeedMultiplier";
 // Below this upgrade target (mph) there is nothing to accelerate into.
 constexpr float kNoStartPhaseBelow = 3;
 // The start phase ends once the actual speed is this close (mph) to the full target.
@@ -39,7 +39,7 @@ void Speed::Awake() {
     instance = Ref<Speed>(this);
     actualSpeed = 0;
     desiredCombinedSpeed = currentSpeed;
-    currentMultiplier = Platform::store ? Platform::store->GetFloat(kSpeedMultiplierKey, 0) : 0;
+    currentMultiplier = Platform::store ? Platform::store->GetFloat(SaveKeys::kSpeedMultiplier, 0) : 0;
 }
 
 void Speed::Update() {
@@ -86,7 +86,7 @@ void Speed::UpdateReadout() {
 void Speed::ApplySpeed() {
     currentSpeed = GetUnappliedCurrentSpeed();
     desiredCombinedSpeed = currentSpeed;
-    if (Platform::store) Platform::store->SetFloat(kSpeedMultiplierKey, currentMultiplier);
+    if (Platform::store) Platform::store->SetFloat(SaveKeys::kSpeedMultiplier, currentMultiplier);
 }
 
 void Speed::IncreaseSpeed(bool instant) {

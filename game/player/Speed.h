@@ -15,17 +15,17 @@ public:
     static inline Ref<Speed> instance;
 
     // Tuning (content).
-    float scalingMultiplier = 4;     // mph of target per 1.0 of currentMultiplier (one upgrade step = half)
-    float speedAcceleration = 2;     // rate per second of following the momentary target after the start
-    float startAcceleration = 3;     // rate per second of following the target during the start phase
-    float treadmillSlowingFactor = 0.3f;  // fraction of the target a treadmill adds (forward) or removes (backward)
+    float scalingMultiplier = 4;     // 4, mph of target per 1.0 of currentMultiplier (one upgrade step = half)
+    float speedAcceleration = 1.5f;  // 1.5, rate per second of following the momentary target after the start
+    float startAcceleration = 3;     // 3, rate per second of following the target during the start phase
+    float treadmillSlowingFactor = 0.3f;  // 0.3, share of the target a treadmill adds (forward) or removes (backward)
     Ref<Text> txt_Speed;             // the readout text
     Ref<Animator> anim_SpeedDisplay; // the readout's animator, state "Glow"
     Ref<Transform> speedDisplay;     // the readout object; rides on the current vehicle
-    float baseSpeed = 20;            // mph target with no upgrades
+    float baseSpeed = 20;            // 20, mph target with no upgrades
 
     // State.
-    float currentSpeed = 20;         // mph target from upgrades (scene value until the first ApplySpeed)
+    float currentSpeed = 0;          // mph target from upgrades (the scene's value until the first ApplySpeed)
     float actualSpeed = 0;           // mph now
     float currentMultiplier = 0;     // upgrade steps x 0.5; saved as "SpeedMultiplier"
     float addedBoostSpeed = 0;       // mph of a running boost (written by ManualBoost)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/flow/Manager.h"
+#include "game/flow/SaveKeys.h"
 #include "game/player/ApplyUV.h"
 #include "game/player/Jumper.h"
 #include "game/player/Movement.h"
@@ -56,7 +57,7 @@ void Vehicle::Reflect(Reflector<Vehicle>& r) {
     r.Field("humanoidRagdollPrefab", &Vehicle::humanoidRagdollPrefab);
 }
 
-std::string Vehicle::VisualChangeKey(VehicleType t) { return ToString(t) + "VisualChangeIndex"; }
+std::string Vehicle::VisualChangeKey(VehicleType t) { return ToString(t) + SaveKeys::kVisualChangeIndexSuffix; }
 
 void Vehicle::Awake() {
     model = Ref<Transform>(&transform());

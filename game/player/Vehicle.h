@@ -33,15 +33,15 @@ public:
     float lookMultiplier = 1;   // 1, scales the yaw that sideways motion produces
     float maxLookAngle = 45;    // 45, yaw limit in degrees
     std::vector<VisualChange> visualChanges;  // colour changes in the order upgrades unlock them
-    bool hasHumanoid = false;   // carries its own rider ragdoll; else one is made at the launch
-    float barrierOffset = 0;    // added to the vehicle's z for the finish-barrier test
+    bool hasHumanoid = false;   // false, carries its own rider ragdoll; else one is made at the launch
+    float barrierOffset = 0;    // 0, added to the vehicle's z for the finish-barrier test
     Ref<GameObject> vessel;     // the body without the rider; left behind at the launch
     Ref<Ragdoll> ragdoll;       // the rider's ragdoll
-    bool hasHumanAnimation = false;  // the rider's animation follows the speed
+    bool hasHumanAnimation = false;  // false, the rider's animation follows the speed
     bool useBlendTree = true;   // true: speed goes to the float "Blend"; false: to the playback speed
     Ref<Jumper> jumper;         // performs ramp jumps; carries the speed readout
-    Vector2 speedRange{0, 60};  // mph mapped to animation fraction 0 and 1
-    Vector2 animSpeedMultiplierRang{0.8f, 1.6f};  // playback speed at fraction 0 and 1 (no blend tree)
+    Vector2 speedRange{10, 50};  // (10, 50), mph mapped to animation fraction 0 and 1
+    Vector2 animSpeedMultiplierRang{0.8f, 1.6f};  // (0.8, 1.6), playback speed at fraction 0 and 1 (no blend tree)
     std::vector<std::shared_ptr<Texture>> jetColors;  // colour textures, FuturisticJet only
     Ref<Animator> manAnim;      // the rider's animator ("Standing", "Walk", "Blend")
     Ref<SkinnedMeshRenderer> smr;  // the rider's skinned mesh

@@ -19,13 +19,13 @@ protected:
         speed->scalingMultiplier = scaling;
         return *speed;
     }
-    // The player with a treadmill strip under the rider (layer 10, tagged `tag`).
+    // The player with a treadmill strip under the rider (layer 9, tagged `tag`).
     void PlayerOnStrip(const char* tag) {
         if (!strip) {
             Movement* m = Spawn("PlayerPrefab")->GetComponent<Movement>();
             m->VehicleSetup();
             strip = scene.CreateGameObject("Strip");
-            strip->layer = 10;
+            strip->layer = 9;  // "Treadmill"
             auto* box = strip->AddComponent<BoxCollider>();
             box->center = {0, -0.1f, 0};
             box->size = {4, 0.2f, 4};
