@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -124,7 +125,8 @@ struct Entry {
     EntryKind kind = EntryKind::Mesh;
     int queue = 2000;
     bool transparent = false;
-    float distance = 0;
+    float distance = 0;      // to the object's pivot: back-to-front order of transparent things
+    float nearDistance = 0;  // to the nearest point of its box: front-to-back order of opaque batches
     const Shader* shader = nullptr;
     uint64_t materialKey = 0;
     const Material* material = nullptr;
@@ -308,6 +310,7 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
         }
         plan.stats.renderers++;
         float dist = glm::length(Vector3(model[3]) - cp.position);
+        float nearDist = glm::length(glm::max(glm::abs(cp.position - world.center) - world.extents, Vector3(0)));
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             if (mesh->triangles(s).empty()) continue;
             const Material* mat = nullptr;
@@ -318,6 +321,7 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
             e.queue = mat->queue();
             e.transparent = mat->transparent();
             e.distance = dist;
+            e.nearDistance = nearDist;
             e.shader = replacement ? replacement : mat->shader().get();
             e.materialKey = mat->BatchKey();
             e.material = mat;
@@ -373,21 +377,9 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
         return a.distance < b.distance;  // near first inside a batch: hidden pixels fail the depth test early
     });
 
-    // The sky goes after the opaque objects: at the far plane it only fills
-    // the pixels nothing covered, instead of being painted over.
-    bool skyPlaced = !sky || !sky->shader();
-    auto placeSky = [&] {
-        if (skyPlaced) return;
-        skyPlaced = true;
-        DrawBatch b;
-        b.kind = DrawBatch::Kind::Sky;
-        b.material = sky;
-        b.shader = sky->shader().get();
-        b.triangles = 1;
-        cp.batches.push_back(b);
-    };
+    size_t opaqueEnd = SIZE_MAX;  // batches before this index are opaque
     for (const Entry& e : entries) {
-        if (e.transparent) placeSky();
+        if (e.transparent && opaqueEnd == SIZE_MAX) opaqueEnd = cp.batches.size();
         DrawBatch* last = cp.batches.empty() ? nullptr : &cp.batches.back();
         if (e.kind == EntryKind::Mesh) {
             int tris = int(e.mesh->triangles(e.submesh).size() / 3);
@@ -402,9 +394,11 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
                 b.mesh = e.mesh;
                 b.submesh = e.submesh;
                 b.first = uint32_t(plan.instances.size());
+                b.sortDistance = e.nearDistance;
                 cp.batches.push_back(b);
                 last = &cp.batches.back();
             }
+            last->sortDistance = std::min(last->sortDistance, e.nearDistance);
             plan.instances.push_back(e.instance);
             last->count++;
             last->triangles += tris;
@@ -422,6 +416,7 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
                 b.shader = e.shader;
                 b.first = first;
                 b.forceNoCull = true;
+                b.sortDistance = e.distance;
                 cp.batches.push_back(b);
                 last = &cp.batches.back();
             }
@@ -430,7 +425,20 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
         }
     }
 
-    placeSky();
+    // Opaque batches near to far, so hidden pixels fail the depth test before
+    // shading; then the sky, at the far plane, fills only what nothing covered;
+    // then the transparent batches in their back-to-front order.
+    if (opaqueEnd == SIZE_MAX) opaqueEnd = cp.batches.size();
+    std::stable_sort(cp.batches.begin(), cp.batches.begin() + long(opaqueEnd),
+                     [](const DrawBatch& a, const DrawBatch& b) { return a.sortDistance < b.sortDistance; });
+    if (sky && sky->shader()) {
+        DrawBatch b;
+        b.kind = DrawBatch::Kind::Sky;
+        b.material = sky;
+        b.shader = sky->shader().get();
+        b.triangles = 1;
+        cp.batches.insert(cp.batches.begin() + long(opaqueEnd), b);
+    }
     for (const DrawBatch& b : cp.batches) {
         plan.stats.drawCalls++;
         plan.stats.triangles += b.triangles;
