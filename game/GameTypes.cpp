@@ -1,6 +1,5 @@
 #include "game/GameTypes.h"
 
-#include "game/demo/TemplateSpawner.h"
 #include "game/ads/Ads.h"
 #include "game/economy/Money.h"
 #include "game/economy/ShopGenerator.h"
@@ -65,8 +64,6 @@ void RegisterGameTypes() {
     RegisterType<Goal>("Goal");
     RegisterType<PowerupManager>("PowerupManager");
     RegisterType<BotManager>("BotManager");
-    RegisterType<TemplateSpawner>("TemplateSpawner");
-    RegisterType<LineMover>("LineMover");
     RegisterType<ApplyUV>("ApplyUV");
     RegisterType<Boost>("Boost");
     RegisterType<CameraFollow>("CameraFollow");

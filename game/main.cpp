@@ -1,18 +1,34 @@
 // upshift: the game's program entry.
 #include <cstdio>
+#include <memory>
 
 #include "game/GameTypes.h"
-#include "game/demo/TemplateSpawner.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/economy/Money.h"
+#include "game/world/World.h"
 #include "platform/app/App.h"
+#include "platform/core/Scene.h"
+
+namespace {
+std::unique_ptr<up::AutoPlayer> g_bot;
+}
 
 int main(int argc, char** argv) {
     up::GameHooks hooks;
     hooks.defaultContentDir = UPSHIFT_SOURCE_DIR "/content";
     hooks.registerTypes = [] { up::RegisterGameTypes(); };
+    hooks.onStart = [](const up::CommandLine& cl) {
+        if (cl.autoplay) g_bot = std::make_unique<up::AutoPlayer>();
+    };
+    hooks.beforeFrame = [] {
+        if (g_bot && up::Scene::CurrentOrNull()) g_bot->Tick(up::Scene::Current());
+    };
     hooks.summary = [] {
-        char buf[128];
-        std::snprintf(buf, sizeof buf, "spawned=%d passed=%d checksum=%.4f", up::TemplateSpawner::spawned,
-                      up::LineMover::destroyed, up::LineMover::checksum);
+        char buf[160];
+        const up::World* w = up::World::instance.Get();
+        const up::Money* m = up::Money::instance.Get();
+        std::snprintf(buf, sizeof buf, "level=%d miles=%.4f coins=%.2f gems=%.0f", w ? w->currentLevelIndex + 1 : 0,
+                      w ? w->milesProgressed : 0.0f, m ? m->money : 0.0f, m ? m->gems : 0.0f);
         return std::string(buf);
     };
     return up::App::Main(argc, argv, hooks);

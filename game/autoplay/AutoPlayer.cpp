@@ -1,0 +1,131 @@
+#include "game/autoplay/AutoPlayer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "game/economy/Money.h"
+#include "game/finish/Goal.h"
+#include "game/player/Movement.h"
+#include "game/player/Vehicle.h"
+#include "game/ui/UIManager.h"
+#include "game/world/Coin.h"
+#include "game/world/World.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Pointer.h"
+#include "platform/input/Screen.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIButton.h"
+
+namespace up {
+
+void AutoPlayer::Press(const Vector2& at) {
+    handPos_ = at;
+    Pointer::Inject(true, at.x, at.y);
+}
+
+void AutoPlayer::MoveTo(const Vector2& at) {
+    handPos_ = at;
+    Pointer::Inject(true, at.x, at.y);  // a down while held is a move
+}
+
+void AutoPlayer::Release() {
+    Pointer::Inject(false, handPos_.x, handPos_.y);
+    hand_ = Hand::Up;
+}
+
+bool AutoPlayer::TapButton(Scene& scene, const std::string& method) {
+    for (UIButton* b : scene.FindObjectsOfType<UIButton>()) {
+        if (!b->interactable) continue;
+        bool bound = false;
+        for (const auto& call : b->onClick) bound = bound || call.method == method;
+        if (!bound) continue;
+        auto* rt = b->GetComponent<RectTransform>();
+        if (!rt) continue;
+        Rect r = rt->screenRect();
+        if (r.width <= 0 || r.height <= 0) continue;
+        Press(r.center());
+        hand_ = Hand::Tapping;
+        framesSinceTap_ = 0;
+        lastAction_ = "tap " + method;
+        return true;
+    }
+    return false;
+}
+
+void AutoPlayer::Tick(Scene& scene) {
+    ++framesSinceTap_;
+    if (hand_ == Hand::Tapping) {  // a tap is a press and, one frame later, a release
+        Release();
+        return;
+    }
+    Movement* movement = Movement::instance.Get();
+    World* world = World::instance.Get();
+    UIManager* ui = UIManager::instance.Get();
+    Money* money = Money::instance.Get();
+    if (!movement || !world || !ui) return;
+
+    // 1. Popups first, as a person would: take the offline earnings.
+    if (money && money->offlineEarningsPopupActive) {
+        if (hand_ == Hand::Holding) Release();
+        if (framesSinceTap_ > tapCooldownFrames) TapButton(scene, "OfflineEarningsCollect");
+        return;
+    }
+    // 2. Leave finished levels through their buttons.
+    if (Goal::instance && !world->isMoving) {
+        if (hand_ == Hand::Holding && !movement->isFlying) Release();
+        if (framesSinceTap_ > tapCooldownFrames && !movement->isFlying)
+            if (!TapButton(scene, "But_Deny") && !TapButton(scene, "But_NoThanks")) TapButton(scene, "But_ToMenu");
+        return;
+    }
+    // 3. Not riding yet: put the finger down low on the screen and drag sideways.
+    float w = float(Screen::width), h = float(Screen::height);
+    if (!world->isMoving) {
+        if (hand_ == Hand::Up) {
+            if (movement->currentVehicle && movement->currentVehicle->model)
+                vehicleXAtPress_ = movement->currentVehicle->model->position().x;
+            Press({w * 0.5f, h * 0.25f});
+            hand_ = Hand::Holding;
+            holdFrames_ = 0;
+            lastAction_ = "start drag";
+        } else {
+            ++holdFrames_;
+            MoveTo({w * (0.5f + dragPixels * std::min(1.0f, holdFrames_ / 10.0f)), h * 0.25f});
+        }
+        return;
+    }
+    // 4. Riding: keep holding and steer.
+    if (hand_ == Hand::Up) {
+        if (movement->currentVehicle && movement->currentVehicle->model)
+            vehicleXAtPress_ = movement->currentVehicle->model->position().x;
+        Press({w * 0.5f, h * 0.25f});
+        hand_ = Hand::Holding;
+    }
+    Steer();
+}
+
+void AutoPlayer::Steer() {
+    Movement* movement = Movement::instance.Get();
+    if (!movement->currentVehicle || !movement->currentVehicle->model) return;
+    Vector3 me = movement->currentVehicle->model->position();
+    // The nearest coin ahead within reach of the steering range.
+    float bestZ = std::numeric_limits<float>::max();
+    float targetX = me.x;
+    float range = movement->currentVehicle->xRange;
+    for (Coin* c : Scene::Current().FindObjectsOfType<Coin>()) {
+        Vector3 p = c->transform().position();
+        float ahead = p.z - me.z;
+        if (ahead < 0.5f || ahead > lookAhead || std::abs(p.x) > range + 0.3f) continue;
+        if (ahead < bestZ) {
+            bestZ = ahead;
+            targetX = p.x;
+        }
+    }
+    // The drag is measured from the press: x = xAtPress + dx / width * steeringAmount.
+    float w = float(Screen::width);
+    float dx = (targetX - vehicleXAtPress_) / movement->steeringAmount * w;
+    float px = std::clamp(w * 0.5f + dx, 1.0f, w - 1.0f);
+    MoveTo({px, handPos_.y});
+    lastAction_ = "steer";
+}
+
+}  // namespace up

@@ -1,0 +1,45 @@
+// A built-in player for unattended runs (--autoplay): it reads the screen and
+// the road the way a person would and acts only through the pointer —
+// it answers popups by tapping their buttons, starts runs with a sideways
+// drag and steers toward the coins ahead while holding the finger down.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Types.h"
+
+namespace up {
+
+class Scene;
+class UIButton;
+
+class AutoPlayer {
+public:
+    float lookAhead = 28;       // 28, world units ahead in which coins are chased
+    float dragPixels = 0.06f;   // 0.06, fraction of the screen width of the start drag
+    int tapCooldownFrames = 20; // 20, frames between two taps on buttons
+
+    // Decides this frame's pointer input; call once before each frame.
+    void Tick(Scene& scene);
+
+    // What the bot did last (for logs and tests).
+    const std::string& lastAction() const { return lastAction_; }
+
+private:
+    // Taps the first interactable, visible button bound to `method`.
+    bool TapButton(Scene& scene, const std::string& method);
+    void Press(const Vector2& at);
+    void MoveTo(const Vector2& at);
+    void Release();
+    void Steer();
+
+    enum class Hand { Up, Tapping, Holding };
+    Hand hand_ = Hand::Up;
+    Vector2 handPos_{0, 0};
+    float vehicleXAtPress_ = 0;
+    int framesSinceTap_ = 1000;
+    int holdFrames_ = 0;
+    std::string lastAction_;
+};
+
+}  // namespace up
