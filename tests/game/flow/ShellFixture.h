@@ -115,8 +115,10 @@ protected:
         Spawn("UIPrefab");
     }
 
-    // One frame of `dt` seconds in the main loop's order.
+    // One frame of `dt` seconds in the main loop's order, on the current scene
+    // (a test may run levels in scenes of its own).
     void Frame(float dt = kFrame) {
+        Scene& scene = Scene::Current();
         Pointer::Update();
         Time::Advance(dt);
         UISystem::Update(scene);
