@@ -1,4 +1,5 @@
 #include "platform/app/App.h"
+#include "platform/app/Engine.h"
 
 #include <chrono>
 #include <cstdio>
@@ -136,6 +137,189 @@ struct FrameRunner {
 
 }  // namespace
 
+struct Engine::Impl {
+    CommandLine cl;
+    GameHooks hooks;
+    std::string savePath;
+    std::unique_ptr<SaveDatabase> db;
+    std::unique_ptr<SqliteKeyValueStore> store;
+    std::unique_ptr<TestAdProvider> ads;
+    std::unique_ptr<JsonlAnalytics> analytics;
+    std::unique_ptr<SdlHapticsDevice> haptics;
+    std::unique_ptr<DesktopNotifications> notifications;
+    std::unique_ptr<SdlBrowser> browser;
+    ContentLoader loader;
+    Window window;
+    Window* win = nullptr;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<FrameRunner> runner;
+    bool fixedStep = true;
+    bool paused = false;
+    bool stopped = false;
+    long long frame = 0;
+    double loadMs = 0;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
+Engine::Engine() : impl_(std::make_unique<Impl>()) {}
+
+Engine::~Engine() {
+    Stop();
+    impl_->runner.reset();
+    impl_->scene.reset();
+    AudioDevice::Close();
+    Platform::store = nullptr;
+    Platform::ads = nullptr;
+    Platform::analytics = nullptr;
+    Platform::haptics = nullptr;
+    Platform::notifications = nullptr;
+    Platform::browser = nullptr;
+    Platform::settings = nullptr;
+}
+
+Scene& Engine::scene() { return *impl_->scene; }
+Window* Engine::window() { return impl_->win; }
+long long Engine::frame() const { return impl_->frame; }
+double Engine::contentLoadMs() const { return impl_->loadMs; }
+
+bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* argv0, std::string& error, int& exitCode) {
+    Impl& m = *impl_;
+    m.cl = cl;
+    m.hooks = hooks;
+    Log::SetQuiet(cl.report);
+    Time::Reset();
+    Application::quitRequested = false;
+    Platform::levelsCompleted = 0;
+    Random::InitState(cl.seedGiven ? cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    // 1. Saved state: a save that can't be had at all is an error.
+    m.savePath = cl.savePath.empty() ? DefaultSavePath() : cl.savePath;
+    std::string saveMessage;
+    m.db = SaveDatabase::Open(m.savePath, &saveMessage);
+    if (!m.db) {
+        error = "cannot use the save at " + m.savePath + ": " + saveMessage;
+        exitCode = 3;
+        return false;
+    }
+    if (!saveMessage.empty()) Log::Warn(saveMessage);
+    m.store = std::make_unique<SqliteKeyValueStore>(*m.db);
+    Platform::store = m.store.get();
+
+    // 2. Outside services: desktop stand-ins for the phone's.
+    TestAdSettings adSettings;
+    adSettings.fill = TestAdProvider::ParseFill(cl.ads).value_or(AdFill::Always);
+    adSettings.seed = uint32_t(cl.seed) | 1u;
+    adSettings.autoClose = cl.headless;  // nobody is there to press close
+    m.ads = std::make_unique<TestAdProvider>(adSettings);
+    m.analytics = std::make_unique<JsonlAnalytics>(JsonlAnalytics::PathBesideSave(m.savePath));
+    m.haptics = std::make_unique<SdlHapticsDevice>();
+    m.notifications = std::make_unique<DesktopNotifications>(*m.db);
+    m.browser = std::make_unique<SdlBrowser>();
+    Platform::ads = m.ads.get();
+    Platform::analytics = m.analytics.get();
+    Platform::haptics = m.haptics.get();
+    Platform::notifications = m.notifications.get();
+    Platform::browser = m.browser.get();
+
+    // 3. Content: every type first, then every file, refused whole when broken.
+    static bool registered = false;
+    if (!registered) {
+        RegisterRenderTypes();
+        RegisterUITypes();
+        RegisterPhysicsTypes();
+        RegisterAnimationTypes();
+        RegisterAlphaHooks();
+        if (hooks.registerTypes) hooks.registerTypes();
+        registered = true;
+    }
+    std::string contentDir = FindContentDir(cl, hooks, argv0);
+    auto t0 = std::chrono::steady_clock::now();
+    if (!PhysicsSettings::Load(contentDir, error) || !m.loader.LoadAll(contentDir, error)) {
+        error = "broken content: " + error;
+        exitCode = 4;
+        return false;
+    }
+    m.loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    Log::Info("content loaded from " + contentDir + " in " + std::to_string(int(m.loadMs)) + " ms");
+    Platform::settings = &m.loader.settings();
+    AudioDevice::Open(!cl.headless);
+    if (hooks.onStart) hooks.onStart(cl);
+
+    // 4. The window (none when headless). Screenshots and --frames runs step a
+    // fixed 1/60 s per frame so that frame N shows the same moment every time.
+    if (!cl.headless) {
+        WindowOptions wo;
+        wo.width = cl.width;
+        wo.height = cl.height;
+        wo.gles = cl.gles;
+        if (!m.window.Create(wo, error)) {
+            error = "cannot open the window: " + error + " (try --headless)";
+            exitCode = 5;
+            return false;
+        }
+        if (!Renderer::Init(m.window, error)) {
+            error = "cannot start the renderer: " + error;
+            exitCode = 5;
+            return false;
+        }
+        m.win = &m.window;
+    }
+    Screen::SetSafeAreaInsets(float(cl.safeTop), float(cl.safeBottom));
+    m.fixedStep = cl.headless || !cl.screenshotPath.empty() || cl.frames >= 0;
+
+    // 5. The boot scene, which loads the game scene.
+    m.scene = std::make_unique<Scene>();
+    Scene::SetCurrent(m.scene.get());
+    ContentLoader* loader = &m.loader;
+    m.scene->sceneLoader = [loader](Scene& s, int index) { return loader->BuildScene(s, index); };
+    m.scene->LoadScene(0);
+    m.scene->EndFrame();
+    m.runner = std::make_unique<FrameRunner>(FrameRunner{*m.scene, *m.ads, m.win});
+    m.last = std::chrono::steady_clock::now();
+    return true;
+}
+
+float Engine::NextFrameSeconds() {
+    auto now = std::chrono::steady_clock::now();
+    float real = std::chrono::duration<float>(now - impl_->last).count();
+    impl_->last = now;
+    return impl_->fixedStep ? 1.0f / 60.0f : real;
+}
+
+bool Engine::Frame(float seconds) {
+    Impl& m = *impl_;
+    if (m.stopped || Application::quitRequested) return false;
+    if (m.cl.frames >= 0 && m.frame >= m.cl.frames) return false;
+    if (m.cl.levels > 0 && Platform::levelsCompleted >= m.cl.levels) return false;
+    if (m.win) {
+        WindowEvents ev = m.win->PollEvents();
+        if (ev.quit) return false;
+        if (ev.pause && *ev.pause != m.paused) {
+            m.paused = *ev.pause;
+            m.scene->BroadcastPause(m.paused);
+        }
+    }
+    if (m.hooks.beforeFrame) m.hooks.beforeFrame();
+    ++m.frame;
+    if (m.win && m.frame == m.cl.atFrame) m.win->RequestScreenshot(m.cl.screenshotPath);
+    m.runner->Run(seconds);
+    if (m.win && m.frame == m.cl.atFrame && m.cl.frames < 0) return false;  // the screenshot was the point of the run
+    return true;
+}
+
+void Engine::Stop() {
+    Impl& m = *impl_;
+    if (m.stopped || !m.scene) return;
+    m.stopped = true;
+    m.scene->BroadcastQuit();
+    if (m.win) {
+        // Objects go while GL is still there.
+        for (GameObject* root : m.scene->RootObjects()) m.scene->Destroy(root);
+        m.scene->EndFrame();
+        Renderer::Shutdown();
+    }
+}
+
 int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
     CommandLine cl;
     std::string error;
@@ -147,136 +331,23 @@ int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
         std::fputs(CommandLine::Usage().c_str(), stdout);
         return 0;
     }
-    Log::SetQuiet(cl.report);
-    Time::Reset();
-    Random::InitState(cl.seedGiven ? cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-
-    // Saved state first: a save that can't be had at all is an error.
-    std::string savePath = cl.savePath.empty() ? DefaultSavePath() : cl.savePath;
-    std::string saveMessage;
-    std::unique_ptr<SaveDatabase> db = SaveDatabase::Open(savePath, &saveMessage);
-    if (!db) {
-        std::fprintf(stderr, "upshift: cannot use the save at %s: %s\n", savePath.c_str(), saveMessage.c_str());
-        return 3;
+    Engine engine;
+    int exitCode = 1;
+    if (!engine.Start(cl, hooks, argv[0], error, exitCode)) {
+        std::fprintf(stderr, "upshift: %s\n", error.c_str());
+        return exitCode;
     }
-    if (!saveMessage.empty()) Log::Warn(saveMessage);
-    SqliteKeyValueStore store(*db);
-    Platform::store = &store;
-
-    // Outside services: desktop stand-ins for the phone's.
-    TestAdSettings adSettings;
-    adSettings.fill = TestAdProvider::ParseFill(cl.ads).value_or(AdFill::Always);
-    adSettings.seed = uint32_t(cl.seed) | 1u;
-    adSettings.autoClose = cl.headless;  // nobody is there to press close
-    TestAdProvider ads(adSettings);
-    JsonlAnalytics analytics(JsonlAnalytics::PathBesideSave(savePath));
-    SdlHapticsDevice haptics;
-    DesktopNotifications notifications(*db);
-    SdlBrowser browser;
-    Platform::ads = &ads;
-    Platform::analytics = &analytics;
-    Platform::haptics = &haptics;
-    Platform::notifications = &notifications;
-    Platform::browser = &browser;
-    AudioDevice::Open(!cl.headless);
-
-    RegisterRenderTypes();
-    RegisterUITypes();
-    RegisterPhysicsTypes();
-    RegisterAnimationTypes();
-    RegisterAlphaHooks();
-    if (hooks.registerTypes) hooks.registerTypes();
-
-    std::string contentDir = FindContentDir(cl, hooks, argv[0]);
-    if (!PhysicsSettings::Load(contentDir, error)) {
-        std::fprintf(stderr, "upshift: broken content: %s\n", error.c_str());
-        return 4;
+    while (engine.Frame(engine.NextFrameSeconds())) {
     }
-    ContentLoader loader;
-    auto t0 = std::chrono::steady_clock::now();
-    if (!loader.LoadAll(contentDir, error)) {
-        std::fprintf(stderr, "upshift: broken content: %s\n", error.c_str());
-        return 4;
-    }
-    double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    Log::Info("content loaded from " + contentDir + " in " + std::to_string(int(loadMs)) + " ms");
-    Platform::settings = &loader.settings();
-    if (hooks.onStart) hooks.onStart(cl);
-
-    // The window (none when headless). Screenshots and --frames runs step a
-    // fixed 1/60 s per frame so that frame N shows the same moment every time.
-    Window window;
-    Window* win = nullptr;
-    if (!cl.headless) {
-        WindowOptions wo;
-        wo.width = cl.width;
-        wo.height = cl.height;
-        wo.gles = cl.gles;
-        if (!window.Create(wo, error)) {
-            std::fprintf(stderr, "upshift: cannot open the window: %s (try --headless)\n", error.c_str());
-            return 5;
-        }
-        if (!Renderer::Init(window, error)) {
-            std::fprintf(stderr, "upshift: cannot start the renderer: %s\n", error.c_str());
-            return 5;
-        }
-        win = &window;
-    }
-    Screen::SetSafeAreaInsets(float(cl.safeTop), float(cl.safeBottom));
-    bool fixedStep = cl.headless || !cl.screenshotPath.empty() || cl.frames >= 0;
-
-    Scene scene;
-    Scene::SetCurrent(&scene);
-    scene.sceneLoader = [&loader](Scene& s, int index) { return loader.BuildScene(s, index); };
-    scene.LoadScene(0);
-    scene.EndFrame();
-
-    FrameRunner runner{scene, ads, win};
-    long long frame = 0;
-    auto last = std::chrono::steady_clock::now();
-    bool paused = false;
-    while (!Application::quitRequested) {
-        if (cl.frames >= 0 && frame >= cl.frames) break;
-        if (cl.levels > 0 && Platform::levelsCompleted >= cl.levels) break;
-        if (win) {
-            WindowEvents ev = win->PollEvents();
-            if (ev.quit) break;
-            if (ev.pause && *ev.pause != paused) {
-                paused = *ev.pause;
-                scene.BroadcastPause(paused);
-            }
-        }
-        if (hooks.beforeFrame) hooks.beforeFrame();
-        auto now = std::chrono::steady_clock::now();
-        float real = std::chrono::duration<float>(now - last).count();
-        last = now;
-        ++frame;
-        if (win && frame == cl.atFrame) win->RequestScreenshot(cl.screenshotPath);
-        runner.Run(fixedStep ? 1.0f / 60.0f : real);
-        if (win && frame == cl.atFrame && cl.frames < 0) break;  // the screenshot was the point of the run
-    }
-    scene.BroadcastQuit();
-    if (win) {
-        // Objects go while GL is still there.
-        for (GameObject* root : scene.RootObjects()) scene.Destroy(root);
-        scene.EndFrame();
-        Renderer::Shutdown();
-    }
-
+    engine.Stop();
     if (cl.headless && !cl.report) {
         char line[256];
-        std::snprintf(line, sizeof line, "frames=%lld time=%.3f objects=%zu", frame, Time::time, scene.ObjectCount());
+        std::snprintf(line, sizeof line, "frames=%lld time=%.3f objects=%zu", engine.frame(), Time::time,
+                      engine.scene().ObjectCount());
         std::string summary = line;
         if (hooks.summary) summary += " " + hooks.summary();
         std::printf("%s\n", summary.c_str());
     }
-    AudioDevice::Close();
-    Platform::store = nullptr;
-    Platform::ads = nullptr;
-    Platform::analytics = nullptr;
-    Platform::haptics = nullptr;
-    Platform::notifications = nullptr;
-    Platform::browser = nullptr;
     return 0;
 }
 

@@ -1,0 +1,47 @@
+// Everything one run of the game needs, set up in order and torn down in
+// reverse: saved state, outside services, the audio device, content, the
+// window and renderer (unless headless), and the scene. The program's loop,
+// the benchmarks and end-to-end tests all drive the game through it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/app/App.h"
+#include "platform/app/CommandLine.h"
+
+namespace up {
+
+class Scene;
+class Window;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Sets up the run described by `cl`; false with a one-line `error` and the
+    // program's exit code in `exitCode` when something can't be had.
+    bool Start(const CommandLine& cl, const GameHooks& hooks, const char* argv0, std::string& error, int& exitCode);
+    // One frame of `seconds` (input, fixed steps, updates, waits, animators,
+    // late updates, drawing, end of frame). Returns false when the run should end.
+    bool Frame(float seconds);
+    // The frame time the loop should use now: fixed 1/60 s for reproducible
+    // runs, else the real time since the last call.
+    float NextFrameSeconds();
+    // Quit hooks, teardown of objects while GL is still there.
+    void Stop();
+
+    Scene& scene();
+    Window* window();  // null when headless
+    long long frame() const;
+    double contentLoadMs() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace up
