@@ -1,0 +1,83 @@
+// Cost of the game's own work per frame in a busy headless run (logic,
+// physics, animation; no drawing), of loading the content, and of a level
+// reload. Run: build/bench_frame (Release build).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "game/GameTypes.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace {
+
+struct Run {
+    up::Engine engine;
+    up::AutoPlayer bot;
+};
+
+std::unique_ptr<Run> StartRun(const std::string& save) {
+    std::filesystem::remove(save);
+    auto run = std::make_unique<Run>();
+    up::CommandLine cl;
+    cl.headless = true;
+    cl.seedGiven = true;
+    cl.seed = 11;
+    cl.savePath = save;
+    cl.contentDir = UPSHIFT_SOURCE_DIR "/content";
+    up::GameHooks hooks;
+    hooks.registerTypes = [] { up::RegisterGameTypes(); };
+    Run* raw = run.get();
+    hooks.beforeFrame = [raw] { raw->bot.Tick(up::Scene::Current()); };
+    std::string error;
+    int code = 0;
+    up::Log::SetQuiet(true);
+    if (!run->engine.Start(cl, hooks, "bench", error, code)) {
+        std::fprintf(stderr, "bench: %s\n", error.c_str());
+        return nullptr;
+    }
+    return run;
+}
+
+// One frame of a run in progress: the autoplay bot rides, collects and steers.
+void BM_RunFrame(benchmark::State& state) {
+    auto run = StartRun("/tmp/upshift_bench_frame.db");
+    if (!run) {
+        state.SkipWithError("engine did not start");
+        return;
+    }
+    for (int i = 0; i < 600; ++i) run->engine.Frame(1.0f / 60.0f);  // menu, start drag, speed up
+    for (auto _ : state) run->engine.Frame(1.0f / 60.0f);
+    state.counters["objects"] = double(run->engine.scene().ObjectCount());
+}
+BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Program start to the first built level (content, services, boot and game scene).
+void BM_StartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto run = StartRun("/tmp/upshift_bench_start.db");
+        run->engine.Frame(1.0f / 60.0f);
+        run->engine.Frame(1.0f / 60.0f);
+        benchmark::DoNotOptimize(run.get());
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A level reload: every object of the game scene destroyed and built again.
+void BM_LevelReload(benchmark::State& state) {
+    auto run = StartRun("/tmp/upshift_bench_reload.db");
+    for (int i = 0; i < 10; ++i) run->engine.Frame(1.0f / 60.0f);
+    for (auto _ : state) {
+        run->engine.scene().LoadScene(1);
+        run->engine.scene().EndFrame();
+    }
+}
+BENCHMARK(BM_LevelReload)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
