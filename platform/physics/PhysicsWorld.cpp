@@ -29,12 +29,15 @@ constexpr float kSleepLinear = 0.1f;     // m/s below which a body may fall asle
 constexpr float kSleepAngular = 0.1f;    // rad/s
 constexpr float kMaxRayLength = 1e6f;    // an "infinite" ray, world units
 constexpr float kTouchTolerance = 1e-4f; // overlap queries count touching within this distance
+constexpr float kCcdMotion = 0.5f;       // metres per step (30 m/s) above which bodies sweep; floors are thicker
 
 struct BodyRec;
 struct ColRec;
 struct JointRec;
 
-enum class ObjKind : uint8_t { Collider, Body };
+struct GroupRec;
+
+enum class ObjKind : uint8_t { Collider, Body, Group };
 
 // What the pair filter and the queries read from a Bullet object's user pointer.
 struct FilterInfo {
@@ -47,6 +50,7 @@ struct FilterInfo {
     const BodyRec* owner = nullptr;
     ColRec* col = nullptr;
     BodyRec* body = nullptr;
+    GroupRec* group = nullptr;
 };
 
 // How a collider is represented in Bullet.
@@ -55,6 +59,7 @@ enum class Role : uint8_t {
     Static,    // own object, follows its transform, never simulated
     Attached,  // own object that follows its body (triggers of a body)
     Part,      // a child of its body's shape (solid colliders of a body)
+    Grouped,   // a child of its parent's group shape (static colliders that share a parent)
 };
 
 struct ColRec {
@@ -78,6 +83,29 @@ struct ColRec {
     bool needsReadd = false;
     btTransform local = btTransform::getIdentity();  // Part role: pose in the body's transform frame
     uint64_t version = 0;
+    FilterInfo filter;
+    // Grouped role.
+    GroupRec* group = nullptr;
+    int child = -1;                  // index among the group's children
+    Vector3 localPosition{0};        // the transform's local values when it joined
+    Quaternion localRotation{1, 0, 0, 0};
+    Vector3 localScale{1};
+    bool loose = false;              // moved against its parent once: stays out of groups
+};
+
+// Static colliders of one parent with the same trigger flag and layer, as
+// children of one Bullet object that follows the parent: moving a road
+// segment moves a few objects instead of every coin and building on it.
+struct GroupRec {
+    const Transform* anchor = nullptr;  // the members' parent
+    bool trigger = false;
+    int layer = 0;
+    btCompoundShape compound{true};
+    btCollisionObject object;
+    std::vector<ColRec*> members;  // in child order
+    bool inWorld = false;
+    uint64_t version = 0;          // the anchor's, when the object was placed
+    Vector3 scale{1};              // the anchor's world scale then
     FilterInfo filter;
 };
 
@@ -205,6 +233,19 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColRec>> colliders;
     std::vector<std::unique_ptr<JointRec>> joints;
+    std::vector<std::unique_ptr<GroupRec>> groups;  // in creation order
+    struct GroupKey {
+        const Transform* anchor;
+        bool trigger;
+        int layer;
+        bool operator==(const GroupKey&) const = default;
+    };
+    struct GroupKeyHash {
+        size_t operator()(const GroupKey& k) const {
+            return std::hash<const void*>()(k.anchor) ^ (size_t(k.layer) << 1) ^ size_t(k.trigger);
+        }
+    };
+    std::unordered_map<GroupKey, GroupRec*, GroupKeyHash> groupIndex;
     uint32_t nextSerial = 1;
     uint64_t matrixRevision = 0;
     bool jointsDirty = false;
@@ -238,6 +279,9 @@ struct PhysicsWorld::Impl {
             c->comp->world_ = nullptr;
             c->comp->slot_ = -1;
         }
+        for (auto& g : groups)
+            if (g->inWorld) world.removeCollisionObject(&g->object);
+        groups.clear();
         for (auto& b : bodies) {
             if (b->inWorld) world.removeRigidBody(b->rb.get());
             b->comp->world_ = nullptr;
@@ -477,6 +521,8 @@ struct PhysicsWorld::Impl {
         } else if (c.role == Role::Part) {
             InvalidateShape(*c.body);
             std::erase(c.body->parts, &c);
+        } else if (c.role == Role::Grouped) {
+            Leave(c);
         }
         if (c.role == Role::Attached) std::erase(c.body->attached, &c);
         c.role = role;
@@ -501,13 +547,103 @@ struct PhysicsWorld::Impl {
                                           [](const ColRec* x, const ColRec* y) { return x->serial < y->serial; }),
                          &c);
             c.version = 0;
+        } else if (role == Role::Grouped) {
+            Join(c);
         }
     }
 
     Role WantedRole(const ColRec& c) const {
         if (!c.shape) return Role::None;
-        if (!c.body) return Role::Static;
+        if (!c.body) return c.t->parent() && !c.loose ? Role::Grouped : Role::Static;
         return c.trigger ? Role::Attached : Role::Part;
+    }
+
+    // ---- groups of static colliders ---------------------------------------------
+
+    void Join(ColRec& c) {
+        const Transform* anchor = c.t->parent();
+        GroupKey key{anchor, c.trigger, c.layer};
+        GroupRec*& g = groupIndex[key];
+        if (!g) {
+            groups.push_back(std::make_unique<GroupRec>());
+            g = groups.back().get();
+            g->anchor = anchor;
+            g->trigger = c.trigger;
+            g->layer = c.layer;
+            g->object.setCollisionShape(&g->compound);
+            g->object.setFriction(kFriction);
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            g->object.setCollisionFlags(flags);
+            g->object.forceActivationState(ISLAND_SLEEPING);
+            g->filter.kind = ObjKind::Group;
+            g->filter.group = g;
+            g->filter.layer = c.layer;
+            g->filter.trigger = c.trigger;
+            g->object.setUserPointer(&g->filter);
+            PlaceGroup(*g);
+        }
+        // The member's pose in the anchor's frame, and the local values that keep it.
+        btTransform anchorPose = FrameOf(*anchor, Vector3(0)).pose;
+        btTransform local = anchorPose.inverse() * FrameOf(*c.t, c.geom.center).pose;
+        c.localPosition = c.t->localPosition();
+        c.localRotation = c.t->localRotation();
+        c.localScale = c.t->localScale();
+        c.group = g;
+        c.child = int(g->members.size());
+        g->members.push_back(&c);
+        g->compound.addChildShape(local, c.shape.get());
+        RefreshGroup(*g);
+    }
+
+    void Leave(ColRec& c) {
+        GroupRec* g = c.group;
+        if (!g) return;
+        int i = c.child;
+        g->compound.removeChildShapeByIndex(i);  // moves the last child into its place
+        std::swap(g->members[size_t(i)], g->members.back());
+        g->members[size_t(i)]->child = i;
+        g->members.pop_back();
+        c.group = nullptr;
+        c.child = -1;
+        if (!g->members.empty()) {
+            RefreshGroup(*g);
+            return;
+        }
+        if (g->inWorld) world.removeCollisionObject(&g->object);
+        groupIndex.erase(GroupKey{g->anchor, g->trigger, g->layer});
+        auto it = std::find_if(groups.begin(), groups.end(), [g](const auto& p) { return p.get() == g; });
+        std::swap(*it, groups.back());
+        groups.pop_back();
+    }
+
+    // After a change of members: the object's box, or its entry into the world.
+    void RefreshGroup(GroupRec& g) {
+        if (!g.inWorld) {
+            world.addCollisionObject(&g.object);
+            g.inWorld = true;
+        } else {
+            world.updateSingleAabb(&g.object);
+        }
+    }
+
+    void PlaceGroup(GroupRec& g) {
+        WorldFrame f = FrameOf(*g.anchor, Vector3(0));
+        if (glm::any(glm::greaterThan(glm::abs(f.scale - g.scale), Vector3(1e-5f)))) {
+            g.scale = f.scale;
+            for (ColRec* m : g.members) m->version = 0;  // sizes change: each member rejoins
+        }
+        g.object.setWorldTransform(f.pose);
+        g.object.setInterpolationWorldTransform(f.pose);
+        if (g.inWorld) world.updateSingleAabb(&g.object);
+        g.version = g.anchor->version();
+    }
+
+    // True when a grouped collider still sits where it joined in its parent.
+    static bool StillInPlace(const ColRec& c) {
+        const Transform& t = *c.t;
+        return t.parent() == c.group->anchor && t.localPosition() == c.localPosition &&
+               t.localRotation() == c.localRotation && t.localScale() == c.localScale;
     }
 
     // Nearest registered body on the collider's object or above it.
@@ -546,8 +682,14 @@ struct PhysicsWorld::Impl {
             matrixRevision = PhysicsSettings::revision();
             for (auto& b : bodies) b->needsReadd = b->inWorld || b->needsReadd;
             for (auto& c : colliders) c->needsReadd = c->inWorld || c->needsReadd;
+            for (auto& g : groups) {
+                world.removeCollisionObject(&g->object);
+                world.addCollisionObject(&g->object);
+            }
         }
         for (auto& b : bodies) SyncBody(*b, full);
+        for (auto& g : groups)
+            if (g->anchor->version() != g->version) PlaceGroup(*g);
         for (auto& c : colliders) SyncCollider(*c, full);
         for (auto& b : bodies) FinishBody(*b);
         for (auto& c : colliders)
@@ -670,9 +812,18 @@ struct PhysicsWorld::Impl {
             if (layer != c.layer) {
                 c.layer = layer;
                 if (c.object) c.needsReadd = true;
+                if (c.role == Role::Grouped) SetRole(c, Role::None);  // to the group of its new layer
             }
         }
         if (!moved && !rebuild && c.role == WantedRole(c) && c.version != 0) return;
+        if (c.role == Role::Grouped && !rebuild && c.version != 0) {
+            if (StillInPlace(c)) {  // only its parent moved, and the group followed
+                c.version = t.version();
+                return;
+            }
+            if (t.parent() == c.group->anchor) c.loose = true;  // it moves on its own: give it its own object
+            SetRole(c, Role::None);
+        }
         WorldFrame frame = FrameOf(t, c.geom.center);
         if (glm::any(glm::greaterThan(glm::abs(frame.scale - c.scale), Vector3(1e-5f)))) {
             c.scale = frame.scale;
@@ -703,6 +854,8 @@ struct PhysicsWorld::Impl {
             c.object->setInterpolationWorldTransform(pose);
             // The step refreshes the boxes of active objects itself.
             if (c.inWorld && !(stepAabbs && c.object->isActive())) world.updateSingleAabb(c.object.get());
+        } else if (c.role == Role::Grouped) {
+            // placed when it joined
         } else if (c.role == Role::Part) {
             btTransform local = FrameOf(*c.body->t, Vector3(0)).pose.inverse() * pose;
             if (!bt::NearlySame(local, c.local) || c.body->shapeDirty) {
@@ -764,14 +917,15 @@ struct PhysicsWorld::Impl {
         b.unitInertia = inertia;
         b.rb->setCollisionShape(shape);
         ApplyMass(b);
-        // Fast bodies sweep a ball a little smaller than their thinnest part
-        // so that they do not pass through thin floors.
+        // A body that moves farther than kCcdMotion in one step sweeps a ball
+        // a little smaller than its thinnest part, so that it cannot pass
+        // through a floor; slower ones are caught by the floor's thickness.
         if (!b.parts.empty()) {
             btVector3 lo, hi;
             shape->getAabb(btTransform::getIdentity(), lo, hi);
             btVector3 half = (hi - lo) * 0.5f;
             float r = std::max(std::min({half.x(), half.y(), half.z()}), 0.01f);
-            b.rb->setCcdMotionThreshold(r);
+            b.rb->setCcdMotionThreshold(std::max(r, kCcdMotion));
             b.rb->setCcdSweptSphereRadius(r * 0.8f);
         }
         PlaceBody(b, true);
@@ -916,6 +1070,10 @@ struct PhysicsWorld::Impl {
     static ColRec* Resolve(const FilterInfo* f, int index) {
         if (!f) return nullptr;
         if (f->kind == ObjKind::Collider) return f->col;
+        if (f->kind == ObjKind::Group) {
+            const auto& m = f->group->members;
+            return index >= 0 && size_t(index) < m.size() ? m[size_t(index)] : (m.size() == 1 ? m[0] : nullptr);
+        }
         const auto& parts = f->body->parts;
         if (parts.size() == 1) return parts[0];
         return index >= 0 && size_t(index) < parts.size() ? parts[size_t(index)] : nullptr;
@@ -1005,6 +1163,8 @@ struct PhysicsWorld::Impl {
         auto* f = static_cast<const FilterInfo*>(obj->getUserPointer());
         if (!f) return false;
         if (f->kind == ObjKind::Collider) return Accept(*f->col, layerMask, hitTriggers);
+        if (f->kind == ObjKind::Group)
+            return (!f->trigger || hitTriggers) && ((uint32_t(layerMask) >> f->layer) & 1u);
         return !f->body->parts.empty();  // parts are checked one by one
     }
 };
@@ -1155,6 +1315,7 @@ AABox PhysicsWorld::Bounds(const Collider& c) {
     if (!r || !r->shape || r->role == Role::None) return {c.transform().position(), Vector3(0)};
     btTransform pose;
     if (r->object) pose = r->object->getWorldTransform();
+    else if (r->group) pose = r->group->object.getWorldTransform() * r->group->compound.getChildTransform(r->child);
     else pose = FrameOf(*r->body->t, Vector3(0)).pose * r->local;
     btVector3 lo, hi;
     r->shape->getAabb(pose, lo, hi);

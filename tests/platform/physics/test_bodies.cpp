@@ -87,26 +87,34 @@ TEST_F(PhysicsTest, ALayerChangeTakesEffectAtTheNextStep) {
     EXPECT_NEAR(box->transform().position().y, -9.5f, 0.05f);
 }
 
-TEST_F(PhysicsTest, ALayerChangeStartsAndEndsTriggerOverlaps) {
+class LayerChangeOnTrigger : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LayerChangeOnTrigger, StartsAndEndsOverlapsAtTheNextStep) {
     constexpr int kGhost = 20;
     Physics::IgnoreLayerCollision(kGhost, 0);
     GameObject* player = Make("Player", {0, 0, 0});
     AddBody(player, true);
     AddBox(player, {1, 1, 1}, true);
     auto* log = player->AddComponent<TriggerLog>();
-    BoxCollider* gate = StaticBox("Gate", {0, 0, 0}, {1, 1, 1}, kGhost, true);
+    GameObject* segment = Make("Segment", {0, 0, 5});
+    Transform* parent = GetParam() ? &segment->transform() : nullptr;  // grouped with a neighbour, or alone
+    if (parent) StaticBox("Neighbour", {0, 0, 3}, {1, 1, 1}, kGhost, true, parent);
+    BoxCollider* gate = StaticBox("Gate", {0, 0, 0}, {1, 1, 1}, kGhost, true, parent);
 
     Frames(3);
     EXPECT_TRUE(log->others.empty());
     gate->gameObject().layer = 0;
     Frame();
-    EXPECT_EQ(log->others.size(), 1u);
+    EXPECT_EQ(log->names, (std::vector<std::string>{"Gate"}));
     gate->gameObject().layer = kGhost;
     Frames(2);
     gate->gameObject().layer = 0;
     Frame();
-    EXPECT_EQ(log->others.size(), 2u);
+    EXPECT_EQ(log->names, (std::vector<std::string>{"Gate", "Gate"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Physics, LayerChangeOnTrigger, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "UnderAParent" : "AtTheRoot"); });
 
 TEST_F(PhysicsTest, AConvexBodyAddedAtRunTimeFliesWithItsVelocityChangeAndLands) {
     // A knocked-off wreck: a mesh collider and a body added to a live object

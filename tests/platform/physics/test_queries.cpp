@@ -167,3 +167,30 @@ TEST_F(PhysicsTest, BoundsCoverTheScaledShape) {
     box->SetEnabled(false);
     EXPECT_EQ(box->bounds().size(), Vector3(0));
 }
+
+TEST_F(PhysicsTest, CollidersUnderAParentFollowItsMovesScaleAndTheirOwnReparenting) {
+    GameObject* segment = Make("Segment", {0, 0, 0});
+    GameObject* other = Make("Other", {100, 0, 0});
+    BoxCollider* road = StaticBox("Road", {0, -0.5f, 0}, {1, 1, 1}, 0, false, &segment->transform());
+    StaticBox("Ramp", {0, 0.5f, 3}, {1, 1, 1}, 0, false, &segment->transform());
+    Frame();
+    auto down = [](float x, float z) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 5, z}, {0, -1, 0}, 10, Physics::kAllLayers, &hit) ? hit.point.y : -99.0f;
+    };
+    EXPECT_NEAR(down(0, 0), 0.0f, 1e-3f);
+    EXPECT_NEAR(down(0, 3), 1.0f, 1e-3f);
+
+    segment->transform().SetPosition({0, 0, -10});
+    EXPECT_NEAR(down(0, -7), 1.0f, 1e-3f);
+    EXPECT_EQ(down(0, 3), -99.0f);
+
+    segment->transform().SetLocalScale({4, 1, 1});  // the road widens, the ramp's place moves with it
+    EXPECT_NEAR(road->bounds().extents.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(down(1.9f, -10), 0.0f, 1e-3f);
+
+    road->transform().SetParent(&other->transform());  // it keeps its world place, under a still parent
+    segment->transform().SetPosition({0, 0, -30});
+    EXPECT_NEAR(down(1.9f, -10), 0.0f, 1e-3f);
+    EXPECT_NEAR(down(0, -27), 1.0f, 1e-3f);
+}

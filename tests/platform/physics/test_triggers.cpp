@@ -195,3 +195,51 @@ TEST_F(PhysicsTest, ATriggerDisabledAndEnabledAgainWhileOverlappingIsEnteredAgai
     Frames(2);
     EXPECT_EQ(log->others.size(), 2u);
 }
+
+TEST_F(PhysicsTest, CoinsCollectedOneByOneOffAMovingSegmentEachReportThemselves) {
+    // The player removes each coin it touches; the segment carries the rest
+    // on. Every call must name the coin that was really touched.
+    GameObject* player = Make("Player", {0, 0, 0});
+    AddBody(player, true);
+    AddBox(player, {1, 1, 1}, true);
+    auto* collector = player->AddComponent<Collector>();
+    auto* seen = player->AddComponent<TriggerLog>();
+    GameObject* segment = Make("Segment", {0, 0, 0});
+    StaticBox("Road", {0, -0.5f, 30}, {4, 1, 60}, 0, false, &segment->transform());
+    for (int i = 0; i < 12; ++i)
+        StaticBox("Coin" + std::to_string(i), {0, 0, 3.0f + 3.0f * float(i)}, {0.5f, 0.5f, 0.5f}, 0, true,
+                  &segment->transform());
+    scene.Destroy(segment->transform().Find("Coin4")->gameObject().GetComponent<BoxCollider>());  // a gap
+    auto* slider = segment->AddComponent<Slider>();
+    slider->speed = -30;
+
+    Frames(100);
+    std::vector<std::string> expected{"Road"};
+    for (int i = 0; i < 12; ++i)
+        if (i != 4) expected.push_back("Coin" + std::to_string(i));
+    EXPECT_EQ(seen->names, expected);
+    EXPECT_EQ(collector->calls, 12);  // the road too: it is destroyed on the first touch
+}
+
+TEST_F(PhysicsTest, ACoinPulledTowardThePlayerIsEnteredWhereItIsNow) {
+    // A magnet pulls the coin off its place on the segment, one step at a time.
+    GameObject* player = Make("Player", {3, 0, 0});
+    AddBody(player, true);
+    AddBox(player, {1, 1, 1}, true);
+    auto* log = player->AddComponent<TriggerLog>();
+    GameObject* segment = Make("Segment", {0, 0, 0});
+    StaticBox("Near", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, true, &segment->transform());
+    BoxCollider* coin = StaticBox("Pulled", {0, 0, 0.5f}, {0.5f, 0.5f, 0.5f}, 0, true, &segment->transform());
+    Frames(3);
+    EXPECT_TRUE(log->others.empty());
+    for (int i = 0; i < 40 && log->others.empty(); ++i) {
+        coin->transform().Translate({0.1f, 0, 0});
+        Frame();
+    }
+    ASSERT_EQ(log->names, (std::vector<std::string>{"Pulled"}));
+    // Entered once its edge passed the player's: x beyond 3 - 0.5 - 0.25.
+    EXPECT_GT(coin->transform().position().x, 2.25f);
+    EXPECT_LT(coin->transform().position().x, 2.40f);
+    Frames(5);
+    EXPECT_EQ(log->names.size(), 1u);
+}
