@@ -89,6 +89,17 @@ TEST_F(VehicleTest, RiderStandsInTheMenuWalksOnTheRunAndFreezesAtAGate) {
     Run(0.5f);
     EXPECT_TRUE(v.manAnim->IsInState("Walk"));
     EXPECT_FLOAT_EQ(v.manAnim->speed, 1);
+    // The clips drive the rig's own bones: the legs swing.
+    Transform* leg = v.manAnim->transform().Find("Hip/LegL");
+    ASSERT_NE(leg, nullptr);
+    float lowest = 1, highest = -1;
+    for (int i = 0; i < 50; ++i) {
+        Frame();
+        float x = leg->localRotation().x;
+        lowest = std::min(lowest, x);
+        highest = std::max(highest, x);
+    }
+    EXPECT_GT(highest - lowest, 0.2f) << "a leg swing of tens of degrees";
 
     // The walk-to-sprint blend follows the speed across speedRange.
     Speed* speed = Spawn("SpeedPrefab")->GetComponent<Speed>();
