@@ -462,7 +462,7 @@ void FramePlanner::Build(Scene& scene, FramePlan& out) {
     } else {
         // From above, behind and a little left of a camera looking down +z.
         out.lightDirection = glm::normalize(Vector3(0.35f, -0.8f, 0.5f));
-        out.lightColor = Color(1.0f, 0.97f, 0.92f) * 0.85f;
+        out.lightColor = Color(1.0f, 0.97f, 0.92f) * 0.6f;
     }
     std::vector<Camera*> cams;
     for (Camera* c : RenderList<Camera>::All())

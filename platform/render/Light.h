@@ -18,7 +18,8 @@ public:
 
     LightType type = LightType::Directional;  // Directional, the only kind
     Color color{1.0f, 0.97f, 0.92f, 1};       // warm white
-    float intensity = 0.85f;                  // 0.85, multiplies color; the ambient fills the rest
+    float intensity = 0.6f;                   // 0.6, multiplies color; with the default ambient a face
+                                              // turned to the light shows its own colour
 
     // The light the renderer uses, or null.
     static Light* main();

@@ -19,8 +19,8 @@ public:
     float fogStrength = 1;                           // 1, 0..1
     bool fogColorFromSky = true;                     // true, fog takes the sky's bottom colour
     Color fogColor{0.9f, 0.96f, 1, 1};               // when fogColorFromSky is false
-    Color ambientSkyColor{0.62f, 0.68f, 0.78f, 1};   // ambient from above
-    Color ambientGroundColor{0.42f, 0.40f, 0.42f, 1};  // ambient from below
+    Color ambientSkyColor{0.55f, 0.58f, 0.63f, 1};   // ambient from above
+    Color ambientGroundColor{0.46f, 0.44f, 0.47f, 1};  // ambient from below
 
     void Awake() override { Apply(); }
     void Apply() const;

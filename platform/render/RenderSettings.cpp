@@ -13,8 +13,8 @@ void RenderSettings::Reset() {
     cullFullyFogged = true;
     fogColorFromSky = true;
     fogColor = {0.9f, 0.96f, 1, 1};
-    ambientSkyColor = {0.62f, 0.68f, 0.78f, 1};
-    ambientGroundColor = {0.42f, 0.40f, 0.42f, 1};
+    ambientSkyColor = {0.55f, 0.58f, 0.63f, 1};
+    ambientGroundColor = {0.46f, 0.44f, 0.47f, 1};
 }
 
 }  // namespace up

@@ -23,8 +23,8 @@ struct RenderSettings {
     static inline bool cullFullyFogged = true;
     static inline bool fogColorFromSky = true;  // true = the sky's bottom colour (or the camera background)
     static inline Color fogColor{0.9f, 0.96f, 1, 1};  // used when fogColorFromSky is false
-    static inline Color ambientSkyColor{0.62f, 0.68f, 0.78f, 1};     // ambient on faces turned up
-    static inline Color ambientGroundColor{0.42f, 0.40f, 0.42f, 1};  // ambient on faces turned down
+    static inline Color ambientSkyColor{0.55f, 0.58f, 0.63f, 1};     // ambient on faces turned up
+    static inline Color ambientGroundColor{0.46f, 0.44f, 0.47f, 1};  // ambient on faces turned down
 
     // Back to the defaults above.
     static void Reset();
