@@ -18,7 +18,7 @@ class Joint : public Component {
 public:
     ~Joint() override;
 
-    Ref<Rigidbody> connectedBody;   // default none: fixed to the world
+    Ref<Rigidbody> connectedBody;   // default none: fixed to the world; once its body is destroyed the joint breaks
     Vector3 anchor{0, 0, 0};        // default origin, local units
     Vector3 axis{1, 0, 0};          // default x, local direction (normalised when used)
     bool enableCollision = false;   // default false: the two bodies pass through each other

@@ -953,11 +953,14 @@ struct PhysicsWorld::Impl {
         for (auto& jp : joints) {
             JointRec& j = *jp;
             BodyRec* a = BodyOn(j.comp->gameObject());
+            // A connected body that was set and is gone breaks the joint; an
+            // empty one fixes it to the world.
+            bool wantsBody = j.comp->connectedBody.id().index != 0;
             Rigidbody* other = j.comp->connectedBody.Get();
             BodyRec* b = other ? BodyOf(*other) : nullptr;
             if (!a) Log::ErrorOnce("joint-no-body:" + j.comp->gameObject().name,
                                    "the joint on '" + j.comp->gameObject().name + "' has no Rigidbody on its object");
-            bool waiting = !a || (other && !b) || a == b;
+            bool waiting = !a || (wantsBody && !b) || a == b;
             if (waiting) {  // built when the missing body registers
                 if (j.constraint) RemoveConstraint(j);
                 continue;
