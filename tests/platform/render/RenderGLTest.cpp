@@ -166,6 +166,39 @@ TEST_P(RenderGL, ChangedMeshIsUploadedAgain) {
     EXPECT_GT(second.g, 240);
 }
 
+TEST_P(RenderGL, ShadersLowerTheWorldAsTheBendFormulaSays) {
+    // The game lowers markers on the CPU by curvature * (d - margin)^2; the
+    // shaders must put geometry at exactly that height.
+    Scene scene;
+    Camera* cam = AddCamera(scene, Color::Black());
+    cam->transform().SetPosition({0, 0, 0});
+    auto* box = scene.CreateGameObject("Marker")->AddComponent<MeshRenderer>();
+    box->mesh = std::make_shared<Mesh>(MeshBuilder::Box());
+    box->SetSharedMaterial(std::make_shared<Material>(Shader::Find("Unlit")));
+    box->transform().SetPosition({0, 4, 40});
+    box->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    auto blobRow = [&] {
+        Renderer::RenderFrame(scene);
+        auto px = Read();
+        Renderer::FinishFrame();
+        double sum = 0, n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (Screen(px, x, y).g > 128) sum += y, n += 1;
+        return n > 0 ? sum / n : -1.0;
+    };
+    double flat = blobRow();
+    EXPECT_NEAR(flat, cam->WorldToScreenPoint({0, 4, 40}).y, 1.5);
+    Shader::SetGlobalVector("_CurveOrigin", {0, 0, 5, 0});
+    Shader::SetGlobalVector("_ReferenceDirection", {0, 0, 1, 0});
+    Shader::SetGlobalFloat("_Curvature", 0.002f);
+    Shader::SetGlobalFloat("_FlatMargin", 10);
+    double drop = 0.002 * (40.0 - 5.0 - 10.0) * (40.0 - 5.0 - 10.0);  // 1.25 units
+    double bent = blobRow();
+    EXPECT_NEAR(bent, cam->WorldToScreenPoint({0, float(4 - drop), 40}).y, 1.5);
+    EXPECT_LT(bent, flat - 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 
