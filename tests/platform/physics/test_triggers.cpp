@@ -25,6 +25,12 @@ struct Collector : Component {
     }
 };
 
+// Counts calls into a counter that outlives it.
+struct Tally : Component {
+    int* count = nullptr;
+    void OnTriggerEnter(Collider&) override { ++*count; }
+};
+
 struct SweepCase {
     const char* name;
     bool bodyMoves;      // else the road of triggers moves toward the body
@@ -138,11 +144,12 @@ TEST_F(PhysicsTest, ACollidersSideIsSkippedOnceTheOtherSideDestroyedIt) {
     AddBox(player, {1, 1, 1}, true);
     auto* collector = player->AddComponent<Collector>();
     BoxCollider* coin = StaticBox("Coin", {0, 0, 0.2f}, {1, 1, 1}, 0, true);
-    auto* coinLog = coin->gameObject().AddComponent<TriggerLog>();
+    int coinHeard = 0;  // outlives the coin
+    coin->gameObject().AddComponent<Tally>()->count = &coinHeard;
 
-    Frame();  // within the step: the coin is marked, its side skipped
+    Frames(3);
     EXPECT_EQ(collector->calls, 1);
-    EXPECT_TRUE(coinLog->others.empty());
+    EXPECT_EQ(coinHeard, 0);
 }
 
 TEST_F(PhysicsTest, DestroyingImmediatelyInsideACallbackIsSafe) {
