@@ -41,7 +41,9 @@ TEST(MeshBuilder, PrimitivesAreFlatOutwardAndSized) {
             Vector3 face = glm::normalize(glm::cross(b - a, cc - a));
             // Split vertices: all three corners carry the face normal, and it is the winding's normal.
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(glm::dot(n[t[i + size_t(k)]], face), 1.0f, 1e-4f);
-            if (c.closedConvex) EXPECT_GT(glm::dot(face, (a + b + cc) / 3.0f), 0.0f) << "triangle " << i / 3;
+            if (c.closedConvex) {
+                EXPECT_GT(glm::dot(face, (a + b + cc) / 3.0f), 0.0f) << "triangle " << i / 3;
+            }
         }
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(m.bounds().min()[k], c.min[k], c.tolerance);
