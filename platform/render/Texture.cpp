@@ -56,7 +56,9 @@ std::shared_ptr<Texture> MakeNoise() {
             p[0] = p[1] = p[2] = b;
             p[3] = 255;
         }
-    return Texture::FromPixels(n, n, px.data(), "Noise");
+    auto t = Texture::FromPixels(n, n, px.data(), "Noise");
+    t->mipmaps = true;  // seen at grazing angles far down the road
+    return t;
 }
 
 template <class F>
