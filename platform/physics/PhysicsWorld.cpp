@@ -33,9 +33,8 @@ constexpr float kCcdMotion = 0.5f;       // metres per step (30 m/s) above which
 
 struct BodyRec;
 struct ColRec;
-struct JointRec;
-
 struct GroupRec;
+struct JointRec;
 
 enum class ObjKind : uint8_t { Collider, Body, Group };
 
@@ -639,6 +638,27 @@ struct PhysicsWorld::Impl {
         g.version = g.anchor->version();
     }
 
+    // Groups follow their anchors. An anchor is only touched once a member
+    // shows it is alive (it is still that member's parent): when every member
+    // was moved elsewhere, the old parent may be gone, and the group goes too.
+    void SyncGroups() {
+        for (size_t i = 0; i < groups.size();) {
+            GroupRec& g = *groups[i];
+            bool alive = false;
+            for (ColRec* m : g.members)
+                if (m->t->parent() == g.anchor) {
+                    alive = true;
+                    break;
+                }
+            if (!alive) {
+                for (ColRec* m : std::vector<ColRec*>(g.members)) SetRole(*m, Role::None);  // the last one frees g
+                continue;
+            }
+            if (g.anchor->version() != g.version) PlaceGroup(g);
+            ++i;
+        }
+    }
+
     // True when a grouped collider still sits where it joined in its parent.
     static bool StillInPlace(const ColRec& c) {
         const Transform& t = *c.t;
@@ -688,8 +708,7 @@ struct PhysicsWorld::Impl {
             }
         }
         for (auto& b : bodies) SyncBody(*b, full);
-        for (auto& g : groups)
-            if (g->anchor->version() != g->version) PlaceGroup(*g);
+        SyncGroups();
         for (auto& c : colliders) SyncCollider(*c, full);
         for (auto& b : bodies) FinishBody(*b);
         for (auto& c : colliders)
@@ -1363,7 +1382,6 @@ void PhysicsWorld::AddForce(Rigidbody& rb, const Vector3& f, ForceMode mode, boo
                 break;
         }
     } else {
-        btMatrix3x3 inertiaWorld = body.getInvInertiaTensorWorld();
         switch (mode) {
             case ForceMode::Force: body.applyTorque(v); break;
             case ForceMode::Acceleration: {
@@ -1380,7 +1398,6 @@ void PhysicsWorld::AddForce(Rigidbody& rb, const Vector3& f, ForceMode mode, boo
                 body.setAngularVelocity(body.getAngularVelocity() + v * body.getAngularFactor());
                 break;
         }
-        (void)inertiaWorld;
     }
     body.activate(true);
 }

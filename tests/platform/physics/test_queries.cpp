@@ -194,3 +194,18 @@ TEST_F(PhysicsTest, CollidersUnderAParentFollowItsMovesScaleAndTheirOwnReparenti
     EXPECT_NEAR(down(1.9f, -10), 0.0f, 1e-3f);
     EXPECT_NEAR(down(0, -27), 1.0f, 1e-3f);
 }
+
+TEST_F(PhysicsTest, ACollidersOldParentMayBeDestroyedRightAfterItMoved) {
+    GameObject* oldParent = Make("Old", {0, 0, 0});
+    GameObject* newParent = Make("New", {0, 0, 10});
+    BoxCollider* box = StaticBox("Box", {0, 0, 0}, {1, 1, 1}, 0, false, &oldParent->transform());
+    Frame();
+    box->transform().SetParent(&newParent->transform(), false);  // now at z = 10
+    scene.DestroyImmediate(oldParent);
+    Frame();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 10}, {0, -1, 0}, 10, Physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.collider, box);
+    newParent->transform().SetPosition({0, 0, 20});
+    EXPECT_TRUE(Physics::Raycast({0, 5, 20}, {0, -1, 0}));
+}
