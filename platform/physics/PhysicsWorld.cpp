@@ -178,7 +178,7 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-// Unity-style drag (v *= 1 / (1 + drag dt) per step) as Bullet damping (v *= (1 - d)^dt).
+// Drag as a per-step divisor (v *= 1 / (1 + drag dt)) turned into Bullet damping (v *= (1 - d)^dt).
 float DampingFor(float drag, float dt) {
     if (!(drag > 0) || !(dt > 0)) return 0;
     return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
