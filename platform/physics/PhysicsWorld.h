@@ -10,6 +10,18 @@
 // OnTriggerEnter once per begun overlap on both sides: on the components of
 // each collider's object and of its body's object, each with the other
 // collider; (5) calls the step listeners.
+//
+// Contracts:
+// - Overlaps are tested at each step's poses, not swept: a pair that must
+//   report has to overlap at some step, so along the motion the two shapes
+//   together must be longer than the distance moved in one step (speed / 60).
+// - A trigger reports only against colliders of other bodies or against
+//   static colliders when one side belongs to a Rigidbody (two static
+//   colliders never report), and only for layer pairs that the matrix lets
+//   collide.
+// - Static colliders that share a parent, layer and trigger flag move as one
+//   Bullet object with that parent; one that moves on its own within its
+//   parent gets an object of its own from then on.
 #pragma once
 
 #include <functional>
