@@ -190,6 +190,8 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     Time::Reset();
     Application::quitRequested = false;
     Platform::levelsCompleted = 0;
+    Pointer::Reset();
+    UISystem::Reset();
     Random::InitState(cl.seedGiven ? cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     // 1. Saved state: a save that can't be had at all is an error.

@@ -5,7 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Pointer.h"
 #include "platform/input/Screen.h"
-#include "platform/render/Image.h"
+#include "platform/render/PngImage.h"
 #include "platform/render/Renderer.h"
 
 namespace up {
@@ -222,7 +222,7 @@ bool Window::SaveScreenshotPNG(const std::string& path, std::string& error) {
         error = path + ": no frame to save (the renderer is not running)";
         return false;
     }
-    return Image::SavePNG(path, w, h, px.data(), error);
+    return PngImage::SavePNG(path, w, h, px.data(), error);
 }
 
 void Window::SetFullscreen(bool on) {

@@ -14,7 +14,7 @@ void Screen::SetSafeAreaInsets(float top, float bottom) {
     insetBottom_ = std::max(0.0f, bottom);
 }
 
-SafeArea Screen::safeArea() {
+SafeRect Screen::safeArea() {
     // Insets larger than the screen leave an empty area rather than a negative one.
     float bottom = std::min(insetBottom_, float(height));
     float top = std::min(insetTop_, float(height) - bottom);

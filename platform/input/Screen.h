@@ -4,7 +4,7 @@
 
 namespace up {
 
-struct SafeArea {
+struct SafeRect {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
@@ -18,7 +18,7 @@ public:
     static void SetSize(int w, int h);
     // Insets in pixels from the top and bottom edges (the `--safe-area top,bottom` option).
     static void SetSafeAreaInsets(float top, float bottom);
-    static SafeArea safeArea();
+    static SafeRect safeArea();
     static float safeTop() { return insetTop_; }
     static float safeBottom() { return insetBottom_; }
     static void Reset();

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/GLApi.h"
-#include "platform/render/Image.h"
+#include "platform/render/PngImage.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSettings.h"
@@ -335,7 +335,7 @@ uint32_t GLDevice::EnsureTexture(Texture& t) {
     std::vector<uint8_t> px = t.pixels();
     if (px.empty()) px.assign(4, 255);
     int w = px.size() == 4 && t.width() == 0 ? 1 : t.width(), h = px.size() == 4 && t.height() == 0 ? 1 : t.height();
-    Image::FlipRows(w, h, px.data());
+    PngImage::FlipRows(w, h, px.data());
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     bool mips = t.mipmaps && w > 1 && h > 1;
     if (mips) gl.GenerateMipmap(GL_TEXTURE_2D);
@@ -649,7 +649,7 @@ bool GLDevice::ReadScreen(glm::ivec2 screen, std::vector<uint8_t>& rgba) {
     gl.Finish();
     rgba.assign(size_t(screen.x) * size_t(screen.y) * 4, 0);
     gl.ReadPixels(0, 0, screen.x, screen.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    Image::FlipRows(screen.x, screen.y, rgba.data());
+    PngImage::FlipRows(screen.x, screen.y, rgba.data());
     CheckErrors("read pixels");
     return true;
 }
@@ -661,7 +661,7 @@ bool GLDevice::ReadTarget(RenderTexture& rt, std::vector<uint8_t>& rgba) {
     rgba.assign(size_t(rt.width()) * size_t(rt.height()) * 4, 0);
     gl.ReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    Image::FlipRows(rt.width(), rt.height(), rgba.data());
+    PngImage::FlipRows(rt.width(), rt.height(), rgba.data());
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
-#include "platform/render/Image.h"
+#include "platform/render/PngImage.h"
 
 namespace up {
 
@@ -131,7 +131,7 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& contentDir, const
     }
     int w = 0, h = 0;
     std::vector<uint8_t> px;
-    if (!Image::LoadPNG(path.string(), w, h, px, error)) return nullptr;
+    if (!PngImage::LoadPNG(path.string(), w, h, px, error)) return nullptr;
     auto t = std::make_shared<Texture>();
     t->name = name;
     t->SetPixels(w, h, px.data());

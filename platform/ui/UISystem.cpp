@@ -287,7 +287,7 @@ void UISystem::Update(Scene& scene) {
 }
 
 Rect UISystem::SafeArea() {
-    up::SafeArea a = Screen::safeArea();
+    up::SafeRect a = Screen::safeArea();
     return {a.x, a.y, a.width, a.height};
 }
 

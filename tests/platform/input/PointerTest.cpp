@@ -84,7 +84,7 @@ TEST(Screen, SafeAreaFollowsInsetsAndSize) {
     Screen::Reset();
     EXPECT_EQ(Screen::safeArea().height, 960);
     Screen::SetSafeAreaInsets(88, 34);
-    SafeArea a = Screen::safeArea();
+    SafeRect a = Screen::safeArea();
     EXPECT_EQ(a.y, 34);
     EXPECT_EQ(a.height, 960 - 88 - 34);
     EXPECT_EQ(a.width, 540);

@@ -9,7 +9,7 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/render/Image.h"
+#include "platform/render/PngImage.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Shader.h"
@@ -51,7 +51,7 @@ TEST_F(RenderDemo, SkyAboveRoadBelow) {
     ASSERT_EQ(h, 960);
     if (const char* out = std::getenv("UPSHIFT_RENDER_DEMO_PNG")) {
         std::string err;
-        EXPECT_TRUE(Image::SavePNG(out, w, h, px.data(), err)) << err;
+        EXPECT_TRUE(PngImage::SavePNG(out, w, h, px.data(), err)) << err;
     }
     // Top centre: sky blue (#7EC8F5 toward #E6F6FF), blue the strongest channel.
     test::Pixel sky = test::At(px, w, w / 2, 8);

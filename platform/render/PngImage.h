@@ -8,7 +8,7 @@
 
 namespace up {
 
-class Image {
+class PngImage {
 public:
     static bool LoadPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
     static bool SavePNG(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error);

@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/PngImage.h"
 
 #include <cstring>
 
@@ -10,7 +10,7 @@
 
 namespace up {
 
-bool Image::LoadPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+bool PngImage::LoadPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
     int channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (!data) {
@@ -22,7 +22,7 @@ bool Image::LoadPNG(const std::string& path, int& width, int& height, std::vecto
     return true;
 }
 
-bool Image::SavePNG(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error) {
+bool PngImage::SavePNG(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error) {
     if (width <= 0 || height <= 0 || !rgba) {
         error = path + ": empty image";
         return false;
@@ -34,7 +34,7 @@ bool Image::SavePNG(const std::string& path, int width, int height, const uint8_
     return true;
 }
 
-void Image::FlipRows(int width, int height, uint8_t* rgba) {
+void PngImage::FlipRows(int width, int height, uint8_t* rgba) {
     size_t stride = size_t(width) * 4;
     std::vector<uint8_t> tmp(stride);
     for (int y = 0; y < height / 2; ++y) {
