@@ -83,9 +83,11 @@ TEST(AutoplayRun, FirstLaunchTutorialDragStartsTheRunAndCoinsAreCollected) {
     std::string error;
     auto run = Start(cl, code, error);
     ASSERT_TRUE(run) << error;
-    for (int i = 0; i < 30; ++i) run->engine.Frame(1.0f / 60.0f);
+    run->useBot = false;
+    for (int i = 0; i < 120; ++i) run->engine.Frame(1.0f / 60.0f);
     ASSERT_TRUE(World::instance);
     EXPECT_FALSE(World::instance->isMoving) << "the road waits for the player";
+    run->useBot = true;
     for (int i = 0; i < 60; ++i) run->engine.Frame(1.0f / 60.0f);
     EXPECT_TRUE(World::instance->isMoving) << "a sideways drag started the run";
     for (int i = 0; i < 40 * 60; ++i) run->engine.Frame(1.0f / 60.0f);
