@@ -14,9 +14,13 @@
 #include "platform/app/Window.h"
 #include "platform/input/Pointer.h"
 #include "platform/input/Screen.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/CanvasGroup.h"
@@ -68,6 +72,18 @@ void RegisterAlphaHooks() {
         AlphaTarget::Register(
             type, [](const Component& c) { return static_cast<const Graphic&>(c).color.a; },
             [](Component& c, float a) { static_cast<Graphic&>(c).color.a = a; });
+}
+
+// Convex mesh colliders built from the object's drawn mesh (physics knows no meshes).
+void InstallMeshColliderPoints() {
+    MeshCollider::meshPointsProvider = [](const GameObject& go, std::vector<Vector3>& out) {
+        const Mesh* m = nullptr;
+        if (auto* r = go.GetComponent<MeshRenderer>(); r && r->mesh) m = r->mesh.get();
+        else if (auto* f = go.GetComponent<MeshFilter>(); f && f->mesh) m = f->mesh.get();
+        if (!m || m->vertices().empty()) return false;
+        out = m->vertices();
+        return true;
+    };
 }
 
 AdOverlayView ToView(const TestAdOverlay& o) {
@@ -231,6 +247,7 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
         RegisterPhysicsTypes();
         RegisterAnimationTypes();
         RegisterAlphaHooks();
+        InstallMeshColliderPoints();
         if (hooks.registerTypes) hooks.registerTypes();
         registered = true;
     }
@@ -244,6 +261,12 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     m.loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     Log::Info("content loaded from " + contentDir + " in " + std::to_string(int(m.loadMs)) + " ms");
     Platform::settings = &m.loader.settings();
+    if (cl.report) Platform::reportLine = [](const std::string& line) {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    };
+    else Platform::reportLine = nullptr;
     AudioDevice::Open(!cl.headless);
     if (hooks.onStart) hooks.onStart(cl);
 
@@ -320,6 +343,7 @@ void Engine::Stop() {
         m.scene->EndFrame();
         Renderer::Shutdown();
     }
+    PhysicsWorld::Release(*m.scene);
 }
 
 int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
