@@ -237,6 +237,11 @@ void Movement::EnableVehicle(VehicleType t) {
 int Movement::GetCurrentVehicleNumber() const { return currentVehicle ? int(currentVehicle->type) + 1 : 1; }
 
 float Movement::GetVehicleCost() const {
+    // The scene's vehicle buttons are asked first once the upgrade shop has
+    // them; the fallback is the price of the last unlock (the vehicle before
+    // the last sells the last type).
+    const size_t beforeLast = size_t(kVehicleTypeCount - 2);
+    if (beforeLast < vehicles.size() && vehicles[beforeLast]) return float(vehicles[beforeLast]->vConfig.cost);
     return 0;
 }
 

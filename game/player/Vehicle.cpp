@@ -22,6 +22,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Sprite.h"
 
 namespace up {
 
@@ -44,6 +45,8 @@ void Vehicle::Reflect(Reflector<Vehicle>& r) {
     r.Field("barrierOffset", &Vehicle::barrierOffset);
     r.Field("vessel", &Vehicle::vessel);
     r.Field("ragdoll", &Vehicle::ragdoll);
+    r.Field("sConfigs", &Vehicle::sConfigs);
+    r.Field("vConfig", &Vehicle::vConfig);
     r.Field("hasHumanAnimation", &Vehicle::hasHumanAnimation);
     r.Field("useBlendTree", &Vehicle::useBlendTree);
     r.Field("jumper", &Vehicle::jumper);
@@ -61,6 +64,8 @@ std::string Vehicle::VisualChangeKey(VehicleType t) { return ToString(t) + SaveK
 
 void Vehicle::Awake() {
     model = Ref<Transform>(&transform());
+    // Every vehicle's unlock button sells the next type; the last sells none.
+    if (type != VehicleType::FuturisticJet) vConfig.type = VehicleType(int(type) + 1);
     if (!ragdoll)
         if (Ragdoll* own = GetComponent<Ragdoll>()) ragdoll = Ref<Ragdoll>(own);
     // The rider binds to its bones' rest pose before any animation moves them.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/player/ShopButtonConfig.h"
+#include "game/player/VehicleButtonConfig.h"
 #include "game/player/VehicleType.h"
 #include "game/player/VisualChange.h"
 #include "platform/content/Prefab.h"
@@ -37,6 +39,8 @@ public:
     float barrierOffset = 0;    // 0, added to the vehicle's z for the finish-barrier test
     Ref<GameObject> vessel;     // the body without the rider; left behind at the launch
     Ref<Ragdoll> ragdoll;       // the rider's ragdoll
+    std::vector<ShopButtonConfig> sConfigs;  // this vehicle's upgrade buttons, in row order
+    VehicleButtonConfig vConfig;             // the unlock of the next vehicle (type set when created)
     bool hasHumanAnimation = false;  // false, the rider's animation follows the speed
     bool useBlendTree = true;   // true: speed goes to the float "Blend"; false: to the playback speed
     Ref<Jumper> jumper;         // performs ramp jumps; carries the speed readout

@@ -225,6 +225,19 @@ TEST_F(MovementTest, SwitchMovesTheReadoutOntoTheNewJumper) {
     EXPECT_NEAR(display.position().y, 2.5f, 1e-4f) << "height above the road is kept";
 }
 
+TEST_F(MovementTest, EveryUnlockSellsTheNextTypeAndTheLastPriceIsTheFallback) {
+    for (int i = 0; i + 1 < kVehicleTypeCount; ++i)
+        EXPECT_EQ(movement->vehicles[size_t(i)]->vConfig.type, VehicleType(i + 1)) << ToString(VehicleType(i));
+    Vehicle& bicycle = *movement->vehicles[size_t(VehicleType::Bicycle)];
+    bicycle.vConfig.type = VehicleType::Humanoid;  // a stale value is put right when the vehicle is created
+    movement->EnableVehicle(VehicleType::Bicycle);
+    EXPECT_EQ(bicycle.vConfig.type, VehicleType::Scooter);
+    const Vehicle& beforeLast = *movement->vehicles[size_t(VehicleType::Rocket)];
+    EXPECT_GT(beforeLast.vConfig.cost, 0);
+    EXPECT_FLOAT_EQ(movement->GetVehicleCost(), float(beforeLast.vConfig.cost))
+        << "no vehicle button in the scene: the price of the last unlock";
+}
+
 TEST_F(MovementTest, LaunchForceStaysWithinItsBounds) {
     const float maxWorld = 120;  // 80 % of it is 96 mph
     movement->launchForceActivationCurve = AnimationCurve::Linear(0, 0, 1, 1);
