@@ -5,10 +5,22 @@
 namespace up {
 
 void UIDisable::OnPointerEnter(const PointerEventData&) {
+    pointerInside_ = true;
     if (Manager::instance) Manager::instance->mouseOverUI = true;
 }
 
-void UIDisable::OnPointerExit(const PointerEventData&) {
+void UIDisable::OnPointerExit(const PointerEventData&) { Leave(); }
+
+void UIDisable::OnDisable() {
+    if (pointerInside_) Leave();
+}
+
+void UIDisable::OnDestroy() {
+    if (pointerInside_) Leave();
+}
+
+void UIDisable::Leave() {
+    pointerInside_ = false;
     if (Manager::instance) Manager::instance->mouseOverUI = false;
 }
 

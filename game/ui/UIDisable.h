@@ -10,8 +10,16 @@ class UIDisable : public Component {
 public:
     void OnPointerEnter(const PointerEventData&) override;
     void OnPointerExit(const PointerEventData&) override;
+    // An element hidden or removed under the pointer gets no exit event: the
+    // pointer has left it all the same.
+    void OnDisable() override;
+    void OnDestroy() override;
 
     static void Reflect(Reflector<UIDisable>&) {}
+
+private:
+    void Leave();
+    bool pointerInside_ = false;
 };
 
 }  // namespace up

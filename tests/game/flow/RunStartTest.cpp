@@ -113,6 +113,16 @@ TEST_F(RunStartTest, HoldingTheSettingsButtonBlocksThroughTheRealPointerGuard) {
     EXPECT_TRUE(Started());
 }
 
+TEST_F(RunStartTest, AGuardedElementHiddenUnderTheFingerReleasesTheGuard) {
+    StartMenu();
+    Press(488, 838);  // on the settings button
+    Frame();
+    ASSERT_TRUE(Manager::instance->mouseOverUI);
+    UIManager::instance->ShowSettings(false);  // e.g. a powerup offer hides it
+    Frame();
+    EXPECT_FALSE(Manager::instance->mouseOverUI) << "no exit event reaches a hidden element";
+}
+
 TEST_F(RunStartTest, StartingTheRunSwitchesTheInterfaceMovesTheRoadAndReportsTheLevel) {
     store.SetInt("CurrentStage", 4);
     StartMenu();
