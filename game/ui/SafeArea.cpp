@@ -1,9 +1,8 @@
 #include "game/ui/SafeArea.h"
 
-#include "platform/ui/Canvas.h"
+#include "platform/input/Screen.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UISystem.h"
 
 namespace up {
 
@@ -14,10 +13,10 @@ void SafeArea::Update() { ApplyVerticalSafeArea(); }
 void SafeArea::ApplyVerticalSafeArea() {
     auto* panel = GetComponent<RectTransform>();
     if (!panel || !scaler) return;
-    // 1. Safe rectangle in pixels (origin bottom), the screen height the
-    //    interface lays out on, and the interface's height in units.
-    Rect safe = UISystem::SafeArea();
-    float h = Canvas::screenSize().y;
+    // 1. Safe rectangle in pixels (origin bottom), the display height in
+    //    pixels, and the interface's height in units.
+    SafeRect safe = Screen::safeArea();
+    float h = float(Screen::height);
     float r = scaler->referenceResolution.y;
     if (h <= 0) return;
     // 2.

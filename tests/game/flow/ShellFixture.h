@@ -22,6 +22,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
+#include "platform/input/Screen.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -36,7 +37,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RegisterUITypes.h"
 #include "platform/ui/UISystem.h"
-#include "tests/game/flow/TestScreen.h"
 
 namespace up::test {
 
@@ -68,7 +68,7 @@ protected:
     void SetUp() override {
         Time::Reset();
         Pointer::Reset();
-        ResetScreen();  // 540 x 960: one interface unit is half a pixel
+        Screen::Reset();  // 540 x 960: one interface unit is half a pixel
         UISystem::Reset();
         PhysicsSettings::Reset();
         Random::InitState(7);

@@ -29,8 +29,8 @@ TEST_F(DeviceHelpersTest, APopupSetUpAtTheCentreAppearsFiftyUnitsAboveIt) {
 }
 
 TEST_F(DeviceHelpersTest, PanelsAreInsetByTheUnsafeBandsInInterfaceUnits) {
-    SetScreen(1000, 2000);
-    SetSafeInsets(50, 100);  // 50 px at the top, 100 px at the bottom
+    Screen::SetSize(1000, 2000);
+    Screen::SetSafeAreaInsets(50, 100);  // 50 px at the top, 100 px at the bottom
     GameObject* ui = Spawn("UIPrefab");
     Frame();
     SafeArea* area = ui->GetComponentInChildren<SafeArea>();
@@ -41,7 +41,7 @@ TEST_F(DeviceHelpersTest, PanelsAreInsetByTheUnsafeBandsInInterfaceUnits) {
     EXPECT_EQ(panel->offsetMin(), Vector2(0, 96));
     EXPECT_EQ(panel->offsetMax(), Vector2(0, -48));
     // Taken again every frame: a new resolution applies at once.
-    SetSafeInsets(0, 0);
+    Screen::SetSafeAreaInsets(0, 0);
     Frame();
     EXPECT_EQ(panel->offsetMin(), Vector2(0, 0));
     EXPECT_EQ(panel->offsetMax(), Vector2(0, 0));
