@@ -135,8 +135,7 @@ void Movement::SteerAndLook() {
 
 float Movement::WrapDegrees(float deg) {
     if (!std::isfinite(deg)) return 0;
-    while (deg > 180) deg -= 360;
-    while (deg < -180) deg += 360;
+    if (deg > 180 || deg < -180) deg = std::remainder(deg, 360.0f);  // whole turns off, into -180..180
     return deg;
 }
 

@@ -3,6 +3,7 @@
 #include "tests/game/player/PlayerFixture.h"
 
 #include <cmath>
+#include <limits>
 
 #include "game/economy/Money.h"
 #include "game/flow/Haptics.h"
@@ -95,6 +96,12 @@ TEST_F(MovementTest, ReleasingKeepsTheSideAndTheYawRelaxesToStraight) {
     EXPECT_FLOAT_EQ(x(), settled);
     EXPECT_NEAR(yaw(), 0, 0.01f);
     EXPECT_NEAR(vehicle().transform().localEulerAngles().y, 180, 0.01f) << "model keeps its half turn";
+}
+
+TEST_F(MovementTest, LookTargetsWrapIntoHalfTurns) {
+    struct Case { float in, out; } cases[] = {{190, -170}, {-190, 170}, {725, 5}, {180, 180}, {-45, -45}, {1e9f, std::remainder(1e9f, 360.0f)}};
+    for (const Case& c : cases) EXPECT_NEAR(Movement::WrapDegrees(c.in), c.out, 1e-3f) << c.in;
+    EXPECT_EQ(Movement::WrapDegrees(std::numeric_limits<float>::infinity()), 0);
 }
 
 TEST_F(MovementTest, MovedFingerWhileHoldingNeedsOnePercentOrHalfASecond) {
