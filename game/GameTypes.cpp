@@ -12,7 +12,11 @@
 #include "game/ui/SafeArea.h"
 #include "game/ui/UIDisable.h"
 #include "game/ui/UIManager.h"
+#include "game/finish/Chest.h"
+#include "game/finish/EndOfLevel.h"
 #include "game/finish/Goal.h"
+#include "game/finish/Multiplier.h"
+#include "game/finish/Tacho.h"
 #include "game/powerups/PowerupManager.h"
 #include "game/rivals/BotManager.h"
 #include "game/world/Building.h"
@@ -62,6 +66,10 @@ void RegisterGameTypes() {
     RegisterType<Water>("Water");
     RegisterType<Skybox>("Skybox");
     RegisterType<Goal>("Goal");
+    RegisterType<Multiplier>("Multiplier");
+    RegisterType<Chest>("Chest");
+    RegisterType<EndOfLevel>("EndOfLevel");
+    RegisterType<Tacho>("Tacho");
     RegisterType<PowerupManager>("PowerupManager");
     RegisterType<BotManager>("BotManager");
     RegisterType<ApplyUV>("ApplyUV");

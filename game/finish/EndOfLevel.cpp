@@ -1,0 +1,116 @@
+#include "game/finish/EndOfLevel.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "game/ads/Ads.h"
+#include "game/economy/Money.h"
+#include "game/finish/Chest.h"
+#include "game/finish/Goal.h"
+#include "game/finish/Tacho.h"
+#include "game/flow/Manager.h"
+#include "game/player/Movement.h"
+#include "game/player/Speed.h"
+#include "game/player/Vehicle.h"
+#include "game/ui/UIManager.h"
+#include "game/world/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/app/Platform.h"
+#include "platform/core/FloatText.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+
+namespace up {
+
+void EndOfLevel::Reflect(Reflector<EndOfLevel>& r) {
+    r.Field("anim_EOLScreen", &EndOfLevel::anim_EOLScreen);
+    r.Field("txt_Header", &EndOfLevel::txt_Header);
+    r.Field("txt_GemsEarnt", &EndOfLevel::txt_GemsEarnt);
+    r.Field("txt_CoinsEarnt", &EndOfLevel::txt_CoinsEarnt);
+    r.Field("txt_Deny", &EndOfLevel::txt_Deny);
+    r.Field("tachoOverlay", &EndOfLevel::tachoOverlay);
+    r.Field("buttonOverlay", &EndOfLevel::buttonOverlay);
+    r.Method("EnableFinalScreen", &EndOfLevel::EnableFinalScreen);
+    r.Method("But_ToMenu", &EndOfLevel::But_ToMenu);
+}
+
+void EndOfLevel::Awake() {
+    instance = Ref<EndOfLevel>(this);
+    levelStartTime_ = float(Time::time);
+}
+
+int EndOfLevel::CoinReward() const { return Goal::instance ? Goal::instance->ReachedCoinReward() : 0; }
+
+void EndOfLevel::EnableEndOfLevelUI(int coinReward, Ref<Chest> chest) {
+    (void)coinReward;  // the goal's reached multiplier is read again where it is shown and paid
+    chestPassed_ = bool(chest);
+    // 1.
+    if (World::instance) World::instance->Confetti();
+    // 2. The menu interface in its level-end mode opens the chest offer or the final screen.
+    if (UIManager::instance) UIManager::instance->EnableMenuUI(true, chest);
+    //    The chest offer comes with the chest popup; until then a passed chest
+    //    leads straight on to the final screen, as does an interface that did
+    //    not open it.
+    if (!finalScreenShown_) EnableFinalScreen();
+    // 3.
+    if (UIManager::instance) UIManager::instance->ShowSettings(false);
+}
+
+void EndOfLevel::EnableFinalScreen() {
+    // Shown once per level: the rewards are paid and the level raised once.
+    if (finalScreenShown_) return;
+    finalScreenShown_ = true;
+    const int reward = CoinReward();
+    const int finishedLevel = World::instance ? World::instance->currentLevelIndex + 1 : 1;
+    // 1.
+    if (anim_EOLScreen) anim_EOLScreen->gameObject().SetActive(true);
+    // 2.-5.
+    if (txt_GemsEarnt) txt_GemsEarnt->text = "<sprite=0> +" + std::to_string(kGemReward);
+    if (txt_CoinsEarnt) txt_CoinsEarnt->text = "<sprite=0> +" + FormatF0(float(reward));
+    if (txt_Header) txt_Header->text = "Level " + std::to_string(finishedLevel) + " Completed!";
+    if (txt_Deny) txt_Deny->text = "No Thanks";
+    // 6. The leaderboard of the total miles shows here once it exists.
+    // 7.
+    if (Tacho::instance) Tacho::instance->StartTurning();
+    // 8.
+    if (Ads::instance && Ads::instance->rvAvailable) {
+        if (buttonOverlay) buttonOverlay->SetActive(false);
+        if (tachoOverlay) tachoOverlay->SetActive(false);
+    }
+    // 9.-10. Both saved; the coin multiplier upgrade does not apply.
+    if (Money::instance) {
+        Money::instance->AddGems(float(kGemReward), true);
+        Money::instance->AddCoins(float(reward), false, true);
+    }
+    // 11.
+    if (World::instance) World::instance->IncreaseLevel();
+    // 12.
+    if (anim_EOLScreen) anim_EOLScreen->Play("EOLPopup");
+
+    ReportLevel(finishedLevel, reward);
+    Platform::levelsCompleted += 1;
+}
+
+void EndOfLevel::ReportLevel(int completedLevel, int reward) {
+    if (!Platform::reportLine) return;
+    auto rounded = [](double v, double step) { return std::round(v / step) * step; };
+    const Movement* m = Movement::instance.Get();
+    const Money* money = Money::instance.Get();
+    nlohmann::ordered_json j;
+    j["level"] = completedLevel;
+    j["vehicle"] = m && m->currentVehicle ? ToString(m->currentVehicle->type) : std::string("Humanoid");
+    j["targetSpeed"] = rounded(Speed::instance ? Speed::instance->currentSpeed : 0.0, 0.01);
+    j["coins"] = rounded(money ? money->money : 0.0, 0.01);
+    j["gems"] = rounded(money ? money->gems : 0.0, 1);
+    j["reward"] = reward;
+    j["chest"] = chestPassed_;
+    j["rank"] = nullptr;  // the leaderboard place, once the leaderboard keeps one
+    j["seconds"] = rounded(Time::time - levelStartTime_, 0.01);
+    Platform::reportLine(j.dump());
+}
+
+void EndOfLevel::But_ToMenu() {
+    if (Manager::instance) Manager::instance->But_ToMenu();
+}
+
+}  // namespace up
