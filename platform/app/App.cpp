@@ -253,7 +253,11 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     }
     std::string contentDir = FindContentDir(cl, hooks, argv0);
     auto t0 = std::chrono::steady_clock::now();
-    if (!PhysicsSettings::Load(contentDir, error) || !m.loader.LoadAll(contentDir, error)) {
+    if (!m.loader.LoadAll(contentDir, error) ||
+        !PhysicsSettings::Load(std::filesystem::exists(contentDir + "/physics.json") || ContentDir::Base().empty()
+                                   ? contentDir
+                                   : ContentDir::Base(),
+                               error)) {
         error = "broken content: " + error;
         exitCode = 4;
         return false;

@@ -277,6 +277,15 @@ bool ContentLoader::LoadAll(const std::string& contentDir, std::string& error) {
     ContentDir::Set(contentDir);
     try {
         settings_ = ReadJsonFile(contentDir + "/settings.json", "settings.json");
+        ContentDir::SetBase("");
+        if (settings_.contains("baseContent")) {
+            if (!settings_["baseContent"].is_string())
+                throw ContentError("settings.json: baseContent: expected a folder relative to this one");
+            fs::path base = fs::path(contentDir) / settings_["baseContent"].get<std::string>();
+            if (!fs::exists(base / "settings.json"))
+                throw ContentError("settings.json: baseContent: '" + base.string() + "' is not a content folder");
+            ContentDir::SetBase(base.lexically_normal().string());
+        }
         if (!settings_.contains("scenes") || !settings_["scenes"].is_array())
             throw ContentError("settings.json: scenes: expected a list of scene names");
         scenes_.clear();

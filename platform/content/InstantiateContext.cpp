@@ -9,6 +9,10 @@ std::string& Dir() {
     static std::string d = "content";
     return d;
 }
+std::string& BaseDir() {
+    static std::string d;
+    return d;
+}
 
 std::string Join(const std::vector<std::string>& parts, const char* sep) {
     std::string s;
@@ -37,6 +41,8 @@ bool PassesCheck(const TypeInfo* type, const TypeCheck& check) {
 
 const std::string& ContentDir::Get() { return Dir(); }
 void ContentDir::Set(const std::string& dir) { Dir() = dir; }
+const std::string& ContentDir::Base() { return BaseDir(); }
+void ContentDir::SetBase(const std::string& dir) { BaseDir() = dir; }
 
 void ParseContext::Fail(const std::string& msg) const {
     std::string line = file + ": ";

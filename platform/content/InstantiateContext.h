@@ -93,10 +93,13 @@ private:
     std::vector<std::function<void()>> deferred_;
 };
 
-// Content folder used by asset loaders.
+// Content folder used by asset loaders, and the folder it builds on (its
+// settings' "baseContent"), which supplies whatever the first one lacks.
 struct ContentDir {
     static const std::string& Get();
     static void Set(const std::string& dir);
+    static const std::string& Base();  // empty = none
+    static void SetBase(const std::string& dir);
 };
 
 // Loads each named asset of type A once (A::LoadAsset(contentDir, name, error))
@@ -109,6 +112,11 @@ public:
         auto it = m.find(name);
         if (it != m.end()) return it->second;
         auto a = A::LoadAsset(ContentDir::Get(), name, error);
+        if (!a && !ContentDir::Base().empty()) {
+            std::string baseError;
+            a = A::LoadAsset(ContentDir::Base(), name, baseError);
+            if (a) error.clear();
+        }
         if (a) m[name] = a;
         return a;
     }

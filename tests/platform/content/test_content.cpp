@@ -227,3 +227,30 @@ TEST_F(ContentTest, LoadAllRefusesABrokenTemplateEvenIfNoSceneUsesIt) {
     EXPECT_EQ(err, "prefabs/Broken.json: B: Part.weight: expected a number");
     fs::remove_all(dir);
 }
+
+TEST_F(ContentTest, AFolderBuildsOnItsBaseContentForWhatItLacks) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "upshift_content_base";
+    fs::remove_all(root);
+    fs::create_directories(root / "prefabs");
+    fs::create_directories(root / "demo/scenes");
+    std::ofstream(root / "settings.json") << R"({"scenes": []})";
+    std::ofstream(root / "prefabs/Wheel.json") << R"({"name":"Wheel","components":[{"type":"Part","weight":4}]})";
+    std::ofstream(root / "demo/settings.json") << R"({"scenes": ["show"], "baseContent": ".."})";
+    std::ofstream(root / "demo/scenes/show.json") << R"({"objects": [{"name": "W", "prefab": "prefab:Wheel"}]})";
+    AssetCache<Prefab>::Clear();
+    ContentLoader loader;
+    std::string err;
+    ASSERT_TRUE(loader.LoadAll((root / "demo").string(), err)) << err;
+    ASSERT_TRUE(loader.BuildScene(scene, 0));
+    ASSERT_NE(scene.Find("W"), nullptr);
+    EXPECT_FLOAT_EQ(scene.Find("W")->GetComponent<Part>()->weight, 4.0f);
+
+    std::ofstream(root / "demo/settings.json") << R"({"scenes": ["show"], "baseContent": "../nowhere"})";
+    AssetCache<Prefab>::Clear();
+    ContentLoader broken;
+    EXPECT_FALSE(broken.LoadAll((root / "demo").string(), err));
+    EXPECT_NE(err.find("settings.json: baseContent:"), std::string::npos) << err;
+    ContentDir::SetBase("");
+    fs::remove_all(root);
+}
