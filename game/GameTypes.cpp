@@ -3,6 +3,7 @@
 #include "game/ads/Ads.h"
 #include "game/economy/Money.h"
 #include "game/economy/ShopGenerator.h"
+#include "game/economy/VehicleButton.h"
 #include "game/flow/Haptics.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Manager.h"
@@ -49,6 +50,7 @@ void RegisterGameTypes() {
     RegisterType<Haptics>("Haptics");
     RegisterType<Money>("Money");
     RegisterType<ShopGenerator>("ShopGenerator");
+    RegisterType<VehicleButton>("VehicleButton");
     RegisterType<UIManager>("UIManager");
     RegisterType<Onboarding>("Onboarding");
     RegisterType<Popup>("Popup");
