@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "platform/animation/AlphaTarget.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/app/Platform.h"
@@ -26,6 +27,7 @@
 #include "platform/services/RecordingAnalytics.h"
 #include "platform/services/RecordingHaptics.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RegisterUITypes.h"
 
 namespace up::test {
@@ -41,6 +43,10 @@ protected:
             RegisterPhysicsTypes();
             RegisterAnimationTypes();
             RegisterGameTypes();
+            // Interface fades animate a CanvasGroup's alpha, as the program sets up.
+            AlphaTarget::Register(
+                "CanvasGroup", [](const Component& c) { return static_cast<const CanvasGroup&>(c).alpha; },
+                [](Component& c, float a) { static_cast<CanvasGroup&>(c).alpha = a; });
             return true;
         }();
         (void)registered;
