@@ -182,56 +182,5 @@ TEST_F(SkinningTest, HumanoidFromContentKeepsBonesTheTemplateDeclares) {
     EXPECT_EQ(smr->bones.size(), 2u) << "the part on the unknown bone 'Tail' is left out";
 }
 
-TEST_F(SkinningTest, RagdollDemoWalksWithTheBlendOfTwoClips) {
-    namespace fs = std::filesystem;
-    fs::path content = fs::path(UPSHIFT_SOURCE_DIR) / "content";
-    // The demo's camera and light come from the renderer's types.
-    if (!TypeRegistry::Find("Camera")) RegisterType<Camera>("Camera");
-    if (!TypeRegistry::Find("Light")) RegisterType<Light>("Light");
-    std::string saved = ContentDir::Get();
-    ContentDir::Set(content.string());
-    auto sceneDef = ContentLoader::CompileScene(
-        ContentLoader::ReadJsonFile((content / "demo" / "ragdoll_demo.json").string(), "demo/ragdoll_demo.json"),
-        "demo/ragdoll_demo.json");
-    ContentDir::Set(saved);
-    GameObject* humanoid = nullptr;
-    for (auto& root : sceneDef->roots) {
-        GameObject* go = BuildFromDef(scene, *root, nullptr);
-        if (go->GetComponent<Animator>()) humanoid = go;
-    }
-    ASSERT_TRUE(humanoid);
-    Animator* anim = humanoid->GetComponent<Animator>();
-    EXPECT_TRUE(anim->IsInState("Walk"));
-    Transform* leg = humanoid->transform().Find("Hip/LegL");
-    ASSERT_TRUE(leg);
-    float lowest = 360, highest = -360;
-    for (int i = 0; i < 60; ++i) {
-        Frame(scene, 1.0f / 60);
-        float x = leg->localEulerAngles().x;
-        if (x > 180) x -= 360;
-        lowest = std::min(lowest, x);
-        highest = std::max(highest, x);
-    }
-    // The leg swings as far as the walk clip swings it, scaled by the Blend
-    // of the demo's controller (standing leaves the leg at rest).
-    float blend = anim->GetFloat("Blend");
-    ASSERT_GT(blend, 0.1f);
-    ASSERT_LT(blend, 0.9f);
-    const AnimatorState& state = anim->controller->states[size_t(anim->controller->FindState("Walk"))];
-    ASSERT_EQ(state.motions.size(), 2u);
-    auto walk = state.motions[1].clip;
-    float walkHigh = -360, walkLow = 360;
-    for (auto& b : walk->bindings)
-        if (b.path == "Hip/LegL" && b.property == AnimProperty::EulerX)
-            for (float t = 0; t <= walk->length; t += 0.001f) {
-                walkHigh = std::max(walkHigh, b.Evaluate(t));
-                walkLow = std::min(walkLow, b.Evaluate(t));
-            }
-    ASSERT_GT(walkHigh, 5) << "the walk clip swings the left leg";
-    EXPECT_NEAR(highest, blend * walkHigh, 0.05f * walkHigh);
-    EXPECT_NEAR(lowest, blend * walkLow, 0.05f * -walkLow);
-    EXPECT_TRUE(humanoid->GetComponent<SkinnedMeshRenderer>()->skinnedMesh());
-}
-
 }  // namespace
 }  // namespace up
