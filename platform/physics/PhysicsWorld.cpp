@@ -1048,8 +1048,10 @@ struct PhysicsWorld::Impl {
                 swing2 = cj->swing2Limit;
             }
             // The cone-twist limit is symmetric: turn A's frame to the middle
-            // of the twist range so that low..high maps onto it.
-            float middle = glm::radians((low + high) * 0.5f);
+            // of the twist range so that low..high maps onto it. Bullet
+            // measures the twist of A's frame against B's, the opposite way
+            // to the body's own turn, hence the minus.
+            float middle = -glm::radians((low + high) * 0.5f);
             fa.setBasis(fa.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), middle)));
             auto c = std::make_unique<btConeTwistConstraint>(ra, rb, fa, fb);
             auto span = [](float deg) { return std::max(glm::radians(std::abs(deg)), 0.01f); };

@@ -211,3 +211,42 @@ TEST_F(PhysicsTest, TheSameSceneRunsTheSameTwice) {
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "value " << i;
 }
+
+// A body twisted about the joint axis stops at the high limit one way and the
+// low limit the other (the limits are not mirrored).
+TEST_F(PhysicsTest, ACharacterJointTwistsBetweenItsLowAndHighLimits) {
+    struct Case {
+        float torqueSign;
+        float expectedDegrees;
+    } cases[] = {{+1, 90}, {-1, 0}};
+    for (const Case& c : cases) {
+        Scene s;
+        Scene::SetCurrent(&s);
+        PhysicsWorld::For(s).SetGravity({0, 0, 0});
+        GameObject* a = s.CreateGameObject("A");
+        a->AddComponent<SphereCollider>()->radius = 0.2f;
+        Rigidbody* anchor = a->AddComponent<Rigidbody>();
+        anchor->isKinematic = true;
+        GameObject* b = s.CreateGameObject("B");
+        b->transform().SetPosition({0.5f, 0, 0});
+        b->AddComponent<BoxCollider>()->size = {0.4f, 0.2f, 0.2f};
+        Rigidbody* body = b->AddComponent<Rigidbody>();
+        auto* j = b->AddComponent<CharacterJoint>();
+        j->connectedBody = anchor;
+        j->axis = {1, 0, 0};
+        j->anchor = {-0.5f, 0, 0};
+        j->lowTwistLimit = 0;
+        j->highTwistLimit = 90;
+        j->swing1Limit = 5;
+        j->swing2Limit = 5;
+        for (int i = 0; i < 240; ++i) {
+            body->AddTorque({c.torqueSign * 0.5f, 0, 0});
+            PhysicsWorld::For(s).Step(1.0f / 60.0f);
+        }
+        Vector3 up = b->transform().rotation() * Vector3(0, 1, 0);
+        float twist = glm::degrees(std::atan2(up.z, up.y));  // turn about +x
+        EXPECT_NEAR(twist, c.expectedDegrees, 8.0f) << "torque sign " << c.torqueSign;
+        PhysicsWorld::Release(s);
+        Scene::SetCurrent(&scene);
+    }
+}

@@ -1,0 +1,62 @@
+// A run as the player sees it, drawn in a window (use SDL_VIDEODRIVER=offscreen
+// or xvfb-run): draw calls, triangles and whole-frame time of the autoplay
+// bot's first level. Run: SDL_VIDEODRIVER=offscreen build/bench_run_render
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "game/GameTypes.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+void BM_RunFrameDrawn(benchmark::State& state) {
+    std::filesystem::remove("/tmp/upshift_bench_render.db");
+    up::Engine engine;
+    up::AutoPlayer bot;
+    up::CommandLine cl;
+    cl.seedGiven = true;
+    cl.seed = 4;
+    cl.savePath = "/tmp/upshift_bench_render.db";
+    cl.contentDir = UPSHIFT_SOURCE_DIR "/content";
+    cl.frames = 1 << 30;  // fixed 1/60 s steps
+    up::GameHooks hooks;
+    hooks.registerTypes = [] { up::RegisterGameTypes(); };
+    hooks.beforeFrame = [&bot] { bot.Tick(up::Scene::Current()); };
+    std::string error;
+    int code = 0;
+    up::Log::SetQuiet(true);
+    if (!engine.Start(cl, hooks, "bench", error, code)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60.0f);  // into the run
+    std::vector<double> ms;
+    int maxDraws = 0, maxTris = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        engine.Frame(1.0f / 60.0f);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        maxDraws = std::max(maxDraws, up::Renderer::lastFrameStats().drawCalls);
+        maxTris = std::max(maxTris, up::Renderer::lastFrameStats().triangles);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["max_draw_calls"] = maxDraws;
+    state.counters["max_triangles"] = maxTris;
+    engine.Stop();
+}
+BENCHMARK(BM_RunFrameDrawn)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
