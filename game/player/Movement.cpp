@@ -5,6 +5,8 @@
 
 #include "game/economy/Money.h"
 #include "game/economy/ShopGenerator.h"
+#include "game/finish/Chest.h"
+#include "game/finish/EndOfLevel.h"
 #include "game/finish/Goal.h"
 #include "game/flow/Haptics.h"
 #include "game/flow/Manager.h"
@@ -101,8 +103,10 @@ void Movement::LateUpdate() {
 
 void Movement::RecordPress() {
     // Recorded even over interface elements: a drag that starts on a button
-    // and leaves it is measured from where the finger went down.
-    if (!Pointer::pressedThisFrame) return;
+    // and leaves it is measured from where the finger went down. Once per
+    // press: whoever asks first in the press frame records it.
+    if (!Pointer::pressedThisFrame || pressFrame == Time::frameCount) return;
+    pressFrame = Time::frameCount;
     timeAtDown = float(Time::time);
     fingerDownPos = PointerX();
     if (currentVehicle) xPosAtFingerDown = currentVehicle->transform().position().x;
@@ -139,7 +143,8 @@ float Movement::WrapDegrees(float deg) {
     return deg;
 }
 
-bool Movement::MovedFingerWhileHolding() const {
+bool Movement::MovedFingerWhileHolding() {
+    RecordPress();
     if (std::fabs(PointerX() - fingerDownPos) / screenWidth > kMovedFingerFraction) return true;
     return float(Time::time) - timeAtDown > kHoldStartsAfter;
 }
@@ -186,7 +191,23 @@ void Movement::OnBot(GameObject& bot) {
 
 // ---- Vehicles ----------------------------------------------------------------
 
+bool Movement::SetVehicleOverride(const std::string& name, std::string& error) {
+    VehicleType t;
+    if (ParseEnum(name, t)) {
+        vehicleOverride = t;
+        return true;
+    }
+    error = "unknown vehicle '" + name + "' (one of";
+    for (const std::string& n : EnumNames(VehicleType{})) error += " " + n;
+    error += ")";
+    return false;
+}
+
 void Movement::VehicleSetup() {
+    if (vehicleOverride) {
+        EnableVehicle(*vehicleOverride);
+        return;
+    }
     int saved = Platform::store ? Platform::store->GetInt(SaveKeys::kCurrentVehicle, 0) : 0;
     if (saved < 0 || saved >= kVehicleTypeCount) {
         Log::ErrorOnce("Movement.CurrentVehicle", "saved \"CurrentVehicle\" " + std::to_string(saved) +
@@ -312,7 +333,7 @@ void Movement::CheckFlightEnd() {
     bool resting = glm::length(hip->velocity()) < kFlightEndRestSpeed;
     bool settled = float(Time::time) > timeAtLaunch + kFlightMinSeconds;
     if (!(pastRunwayStart && down && resting && settled)) return;
-    // The end-of-level screen opens here once the finish screens exist.
+    if (EndOfLevel::instance) EndOfLevel::instance->EnableEndOfLevelUI(Goal::instance->ReachedCoinReward(), lastPassedChest);
     if (Boost::instance) Boost::instance->UpdateSpeedLines(false);
     Haptic(HapticKind::MediumImpact);
     isFlying = false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ class Vehicle;
 class Movement : public Component {
 public:
     static inline Ref<Movement> instance;
+    // Vehicle ridden instead of the saved "CurrentVehicle" (the program's
+    // --vehicle flag); read by VehicleSetup, never written to the save.
+    static inline std::optional<VehicleType> vehicleOverride;
+    // Sets vehicleOverride from a VehicleType name ("Skateboard"); false with a
+    // one-line `error` listing the names, and nothing set, for any other text.
+    static bool SetVehicleOverride(const std::string& name, std::string& error);
 
     // Tuning (content).
     float steeringAmount = 6;   // 6, world units of sideways travel a full-width drag asks for
@@ -53,13 +60,15 @@ public:
     void LateUpdate() override;
     void OnTriggerEnter(Collider& other) override;
 
-    // Enables the vehicle saved under "CurrentVehicle" (default 0).
+    // Enables vehicleOverride when set, else the vehicle saved under "CurrentVehicle" (default 0).
     void VehicleSetup();
     // Switches to the child vehicle of type `t` (see the eight steps in the .cpp).
     void EnableVehicle(VehicleType t);
     // Since the press: moved more than 1 % of the screen width, or held more
-    // than 0.5 s. Does not test that the finger is still down.
-    bool MovedFingerWhileHolding() const;
+    // than 0.5 s. Does not test that the finger is still down. Asked in the
+    // frame the finger goes down (before this controller's Update), it takes
+    // that press first, so the answer is never about the previous press.
+    bool MovedFingerWhileHolding();
     // Current vehicle's type + 1, or 1 without a vehicle.
     int GetCurrentVehicleNumber() const;
     // Price of the next vehicle unlock (for offline earnings).
@@ -98,6 +107,7 @@ private:
     float lastXPos = 0;          // local x of the vehicle at the end of the previous frame
     float screenWidth = 1;       // pixels, read when created
     float timeAtDown = 0;        // seconds of game time at the press
+    long long pressFrame = -1;   // Time::frameCount of the press last recorded
 };
 
 }  // namespace up

@@ -187,6 +187,10 @@ void Vehicle::Launch(float force) {
     if (!hasHumanoid && humanoidRagdollPrefab) {
         GameObject* go = Instantiate(humanoidRagdollPrefab, Vector3(0, 0, 0), EulerDegrees({0, 180, 0}), nullptr);
         if (Ragdoll* r = go ? go->GetComponent<Ragdoll>() : nullptr) ragdoll = Ref<Ragdoll>(r);
+        // The thrown rider wears the player's skin.
+        SkinnedMeshRenderer* skin = go ? go->GetComponentInChildren<SkinnedMeshRenderer>() : nullptr;
+        if (skin && Movement::instance && Movement::instance->selectedMaterial)
+            skin->SetSharedMaterial(Movement::instance->selectedMaterial);
     }
     if (!ragdoll) return;
     // 4.-6. Limp, kept in the road's vertical plane, thrown forward and up.
