@@ -1,0 +1,104 @@
+// The final screen drawn by the real renderer in a hidden window, written as
+// finish_eol.png in the working directory, with a few regions checked for
+// the colours they must show. Skipped when no GL window can be made here.
+#include "game/ads/Ads.h"
+#include "game/economy/Money.h"
+#include "game/finish/EndOfLevel.h"
+#include "game/finish/Goal.h"
+#include "game/finish/Multiplier.h"
+#include "game/finish/Tacho.h"
+#include "game/world/World.h"
+#include "platform/app/Window.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UISystem.h"
+#include "tests/game/finish/FinishFixture.h"
+
+namespace up::test {
+namespace {
+
+class EndOfLevelScreenshot : public FinishFixture {
+protected:
+    void SetUp() override {
+        FinishFixture::SetUp();
+        WindowOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        std::string error;
+        if (!window.Create(o, error)) GTEST_SKIP() << "no GL window here: " << error;
+        if (!Renderer::Init(window, error)) GTEST_SKIP() << "renderer: " << error;
+        Renderer::SetScreenSize(540, 960);
+        ready = true;
+    }
+    void TearDown() override {
+        if (ready) Renderer::Shutdown();
+        window.Destroy();
+        FinishFixture::TearDown();
+    }
+    void Shoot(const std::string& png) {
+        Renderer::RenderFrame(scene);
+        UISystem::Render(scene);
+        ASSERT_TRUE(window.ReadPixels(w, h, rgba));
+        std::string error;
+        EXPECT_TRUE(window.SaveScreenshotPNG(png, error)) << error;
+        Renderer::FinishFrame();
+    }
+    // The colour at a point in interface units from the bottom-left (1080 x 1920 layout).
+    Color At(Vector2 units) const {
+        int x = int(units.x * 0.5f), y = h - 1 - int(units.y * 0.5f);
+        const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+    void ExpectNear(Vector2 units, Color want, const char* where) const {
+        Color got = At(units);
+        EXPECT_NEAR(got.r, want.r, 0.08f) << where;
+        EXPECT_NEAR(got.g, want.g, 0.08f) << where;
+        EXPECT_NEAR(got.b, want.b, 0.08f) << where;
+    }
+
+    Window window;
+    bool ready = false;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+};
+
+class EndOfLevelScreens : public EndOfLevelScreenshot {
+protected:
+    void SetUp() override {
+        EndOfLevelScreenshot::SetUp();
+        if (!ready) return;
+        store.SetInt("CurrentStage", 4);
+        Passive<World>("World");
+        Passive<Money>("Money");
+        Passive<Ads>("Ads");
+        GameObject* g = Spawn("GoalPrefab");
+        g->GetComponent<Goal>()->zPos = 300;
+        g->transform().SetLocalPosition({0, 0, 300});
+        Spawn("EndOfLevelPrefab");
+        Frame();
+    }
+    // The final screen of level 5 with the reward of the tenth tile.
+    void OpenFinalScreen(bool videoAvailable) {
+        Ads::instance->rvAvailable = videoAvailable;
+        Goal::instance->multipliers[9]->SetHighlighted();
+        EndOfLevel::instance->EnableEndOfLevelUI(Goal::instance->ReachedCoinReward(), {});
+    }
+};
+
+TEST_F(EndOfLevelScreens, TachometerOnOffer) {
+    OpenFinalScreen(true);
+    Run(1.2f);
+    Shoot("finish_eol.png");
+    ExpectNear({540 + 280, 1920 / 2.0f - 535}, {0.298f, 0.851f, 0.392f, 1}, "the video button's face");
+    ExpectNear({540, 960 + 470}, {1, 1, 1, 1}, "the rewards card");
+}
+
+TEST_F(EndOfLevelScreens, WithoutAVideoTheOfferIsGreyedOut) {
+    OpenFinalScreen(false);
+    Run(1.2f);
+    Shoot("finish_eol_novideo.png");
+    Color c = At({540 + 280, 1920 / 2.0f - 535});
+    EXPECT_LT(std::abs(c.r - c.g) + std::abs(c.g - c.b), 0.15f) << "grey, not green";
+}
+
+}  // namespace
+}  // namespace up::test
