@@ -1,0 +1,80 @@
+// From the barrier to the final screen: the rider is launched over the
+// runway, lands on it, comes to rest, and the flight end opens the final
+// screen with the reward of the tile lit last.
+#include "game/economy/Money.h"
+#include "game/finish/EndOfLevel.h"
+#include "game/finish/Goal.h"
+#include "game/finish/Multiplier.h"
+#include "game/flow/Manager.h"
+#include "game/player/Movement.h"
+#include "game/player/Ragdoll.h"
+#include "game/player/Speed.h"
+#include "game/player/Vehicle.h"
+#include "game/world/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
+#include "tests/game/finish/FinishFixture.h"
+
+namespace up::test {
+namespace {
+
+class FlightEnd : public FinishFixture {};
+
+TEST_F(FlightEnd, RestingRiderOpensTheFinalScreenWithTheTileLitLast) {
+    store.SetInt("CurrentStage", 0);
+    Passive<Manager>("Manager")->useCurvature = false;
+    World* world = Passive<World>("World");
+    world->maxWorldSpeed = 120;
+    world->isMoving = true;
+    Money* money = Passive<Money>("Money");
+    Speed* speed = Passive<Speed>("Speed");
+    speed->actualSpeed = 10;  // the weakest launch
+    Movement* movement = Spawn("PlayerPrefab")->GetComponent<Movement>();
+    movement->launchForceActivationCurve = AnimationCurve::Linear(0, 0, 1, 1);
+    movement->VehicleSetup();
+    // A one-body rider of a whole rider's mass on the vehicle.
+    GameObject* rider = scene.CreateGameObject("TestRider", &movement->currentVehicle->transform());
+    rider->transform().SetLocalPosition({0, 1, 0});
+    Rigidbody* hip = rider->AddComponent<Rigidbody>();
+    hip->mass = 17.5f;
+    rider->AddComponent<BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
+    movement->currentVehicle->ragdoll = Ref<Ragdoll>(rider->AddComponent<Ragdoll>());
+    EndOfLevel* eol = Spawn("EndOfLevelPrefab")->GetComponent<EndOfLevel>();
+
+    // The finish segment with its barrier just ahead of the vehicle; the road brings it closer.
+    GameObject* g = Spawn("GoalPrefab");
+    Goal* goal = g->GetComponent<Goal>();
+    float barrierLocal = goal->barrier->transform().localPosition().z;
+    goal->zPos = 0.5f - barrierLocal;
+    g->transform().SetLocalPosition({0, 0, goal->zPos});
+    Frame();
+    for (int i = 0; i < 30 && !movement->isFlying; ++i) {
+        goal->Move(0.1f);
+        Frame();
+    }
+    ASSERT_TRUE(movement->isFlying);
+    EXPECT_FALSE(world->isMoving);
+
+    float launchedAt = float(Time::time);
+    while (movement->isFlying && Time::time < launchedAt + 15) Frame();
+    ASSERT_FALSE(movement->isFlying) << "the rider comes to rest on the runway";
+    EXPECT_LT(Time::time - launchedAt, 6) << "within a few seconds of the launch";
+
+    ASSERT_TRUE(goal->highestReachedMultiplier);
+    const int reward = goal->highestReachedMultiplier->coinReward;
+    EXPECT_GT(hip->transform().position().z + 2.2f, goal->highestReachedMultiplier->transform().position().z)
+        << "the reached tile is one the rider passed";
+    EXPECT_TRUE(eol->finalScreenShown());
+    EXPECT_TRUE(eol->anim_EOLScreen->gameObject().activeInHierarchy());
+    EXPECT_EQ(eol->txt_Header->text, "Level 1 Completed!");
+    EXPECT_EQ(eol->txt_CoinsEarnt->text, "<sprite=0> +" + std::to_string(reward));
+    EXPECT_FLOAT_EQ(money->money, float(reward));
+    EXPECT_FLOAT_EQ(money->gems, 100);
+    EXPECT_EQ(store.GetInt("CurrentStage", 0), 1);
+    EXPECT_EQ(Platform::levelsCompleted, 1);
+}
+
+}  // namespace
+}  // namespace up::test
