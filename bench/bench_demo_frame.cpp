@@ -75,6 +75,8 @@ void BM_DemoFrame(benchmark::State& state) {
     state.counters["draw_calls"] = last.drawCalls;
     state.counters["ui_draw_calls"] = last.uiDrawCalls;
     state.counters["triangles"] = last.triangles;
+    state.counters["scene_batches"] = last.sceneBatches;
+    state.counters["dynamic_draws"] = last.dynamicDraws;
     state.counters["renderers"] = last.renderers;
     state.counters["particles"] = last.particles;
     state.SetLabel(cl.gles ? "GLES 3.0" : "GL 3.3 core");
