@@ -17,6 +17,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSurface.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/ui/RegisterUITypes.h"
+#include "platform/animation/AnimationTypes.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -60,10 +62,12 @@ private:
 // The demo scene with 100 more coins spread over the road ahead.
 std::unique_ptr<Scene> BusyScene() {
     RegisterRenderTypes();
+    RegisterUITypes();
+    RegisterAnimationTypes();
     ContentDir::Set(std::string(UPSHIFT_SOURCE_DIR) + "/content");
     auto scene = std::make_unique<Scene>();
-    std::string path = std::string(UPSHIFT_SOURCE_DIR) + "/content/demo/render_demo.json";
-    auto def = ContentLoader::CompileScene(ContentLoader::ReadJsonFile(path, "demo/render_demo.json"), "demo");
+    std::string path = std::string(UPSHIFT_SOURCE_DIR) + "/content/demo/scenes/render_demo.json";
+    auto def = ContentLoader::CompileScene(ContentLoader::ReadJsonFile(path, "scenes/render_demo.json"), "demo");
     for (auto& root : def->roots) BuildFromDef(*scene, *root, nullptr);
     GameObject* coins = scene->Find("Coins");
     GameObject* first = coins && coins->transform().childCount() > 0 ? &coins->transform().GetChild(0)->gameObject() : nullptr;
