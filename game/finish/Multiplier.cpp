@@ -40,6 +40,7 @@ void Multiplier::Reflect(Reflector<Multiplier>& r) {
     r.Field("highlightSpeed", &Multiplier::highlightSpeed);
     r.Field("highlightAmount", &Multiplier::highlightAmount);
     r.Field("labelDepthScale", &Multiplier::labelDepthScale);
+    r.Field("labelMaxDepth", &Multiplier::labelMaxDepth);
 }
 
 std::string Multiplier::RewardText(int coinAmount) { return std::to_string(coinAmount) + " <sprite=0>"; }
@@ -119,7 +120,10 @@ void Multiplier::ScaleLabel() {
     Camera* cam = Camera::main();
     if (!cam) return;
     float depth = cam->WorldToScreenPoint(txtAnchor->position()).z;
-    float s = depth > 0 ? std::min(kLabelMaxScale, labelDepthScale / depth) : 0;
+    bool shown = depth > 0 && depth <= labelMaxDepth;
+    if (txt->enabled() != shown) txt->SetEnabled(shown);
+    if (!shown) return;
+    float s = std::min(kLabelMaxScale, labelDepthScale / depth);
     txt->transform().SetLocalScale({s, s, 1});
 }
 

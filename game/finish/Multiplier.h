@@ -30,6 +30,7 @@ public:
     float highlightSpeed = 6;      // 6, "_Bloom" gained per second while lighting up
     float highlightAmount = 3;     // 3, "_Bloom" at which the glow rests
     float labelDepthScale = 12;    // 12, camera depth (world units) at which the label shows at full size; nearer is capped at 1.5x, farther shrinks as 1/depth
+    float labelMaxDepth = 60;      // 60, camera depth (world units) beyond which the label is not drawn (far labels would pile up at the horizon)
 
     // State.
     std::shared_ptr<Material> mat;  // mr's own instance, taken on the first frame and at Setup
@@ -63,7 +64,7 @@ private:
     // Keeps the label point at its set-up height less the world's bend at its z.
     void SetBending();
     void GenerateChest();
-    // The label's size on screen follows its distance from the camera.
+    // The label's size on screen follows its distance from the camera; far ones are not drawn.
     void ScaleLabel();
 
     float offset = 2.2f;  // world units ahead of the hip at which a tile counts as passed

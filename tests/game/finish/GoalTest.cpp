@@ -12,8 +12,10 @@
 #include "platform/animation/Animator.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Text.h"
 #include "tests/game/finish/FinishFixture.h"
 
 namespace up::test {
@@ -75,6 +77,23 @@ TEST_F(GoalTest, BarrierIsTheLaunchThresholdAndTheRunwayStartMovesWithTheGoal) {
     goal->Move(40);
     EXPECT_FLOAT_EQ(goal->GetMultiplierStartPos(), start - 40);
     EXPECT_TRUE(goal->IsPastBarrier(barrierZ - 40));
+}
+
+TEST_F(GoalTest, RewardLabelsShrinkWithDistanceAndFarOnesAreNotDrawn) {
+    GameObject* cam = scene.CreateGameObject("Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    cam->transform().SetPosition({0, 0.9f, 0});  // looking down +z at the labels' height
+    Goal* goal = SpawnGoal(0);
+    for (const Ref<Multiplier>& ref : goal->multipliers) {
+        const Multiplier& m = *ref;
+        float depth = m.txtAnchor->position().z;
+        SCOPED_TRACE("label " + std::to_string(depth) + " ahead");
+        EXPECT_EQ(m.txt->enabled(), depth <= m.labelMaxDepth);
+        if (depth <= m.labelMaxDepth) {
+            EXPECT_NEAR(m.txt->transform().localScale().x, m.labelDepthScale / depth, 1e-3f);
+        }
+    }
 }
 
 class TileLighting : public GoalTest {
