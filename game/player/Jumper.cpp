@@ -6,6 +6,7 @@
 #include "game/economy/Money.h"
 #include "game/flow/Haptics.h"
 #include "game/player/Movement.h"
+#include "game/player/Skidline.h"
 #include "game/ui/UIManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Random.h"
@@ -15,6 +16,11 @@ namespace up {
 void Jumper::Reflect(Reflector<Jumper>& r) {
     r.Field("anim", &Jumper::anim);
     r.Method("LandJump", &Jumper::LandJump);
+    r.Method("ShowSkidlines", &Jumper::ShowSkidlines);
+}
+
+void Jumper::ShowSkidlines(const std::string& seconds) {
+    if (Skidline* s = GetComponentInChildren<Skidline>()) s->ShowSkidlinesEvent(seconds);
 }
 
 void Jumper::LandJump() {

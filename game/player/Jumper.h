@@ -3,6 +3,8 @@
 // which pays the ramp reward. It also carries the speed readout.
 #pragma once
 
+#include <string>
+
 #include "platform/content/Reflect.h"
 
 namespace up {
@@ -16,6 +18,9 @@ public:
     // Landing of a ramp jump: back to rest, interstitial check, ramp coins
     // with a pop-up, success haptic. Called by the "Jump" clip's event only.
     void LandJump();
+    // Animation event of wheeled vehicles' landings: the skid lines among
+    // this jumper's children draw for the event's text parameter in seconds.
+    void ShowSkidlines(const std::string& seconds);
 
     static void Reflect(Reflector<Jumper>& r);
 };

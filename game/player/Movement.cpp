@@ -289,14 +289,8 @@ void Movement::ShowSkidlines(float time) {
 }
 
 void Movement::ShowSkidlinesEvent(const std::string& seconds) {
-    char* end = nullptr;
-    float t = std::strtof(seconds.c_str(), &end);
-    if (end == seconds.c_str()) {
-        Log::ErrorOnce("Movement.ShowSkidlines." + seconds,
-                       "ShowSkidlines event needs seconds as its text parameter, got \"" + seconds + "\"");
-        return;
-    }
-    ShowSkidlines(t);
+    if (!currentVehicle) return;
+    if (Skidline* s = currentVehicle->GetComponentInChildren<Skidline>()) s->ShowSkidlinesEvent(seconds);
 }
 
 // ---- Finish ------------------------------------------------------------------

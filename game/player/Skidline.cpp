@@ -1,6 +1,9 @@
 #include "game/player/Skidline.h"
 
+#include <cstdlib>
+
 #include "game/player/Speed.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/LineRenderer.h"
@@ -48,6 +51,17 @@ void Skidline::ShowSkidlines(float time) {
     }
     isLining = true;
     lineExists = true;
+}
+
+void Skidline::ShowSkidlinesEvent(const std::string& seconds) {
+    char* end = nullptr;
+    float t = std::strtof(seconds.c_str(), &end);
+    if (end == seconds.c_str()) {
+        Log::ErrorOnce("Skidline.ShowSkidlines." + seconds,
+                       "ShowSkidlines event needs seconds as its text parameter, got \"" + seconds + "\"");
+        return;
+    }
+    ShowSkidlines(t);
 }
 
 void Skidline::StopLining() { isLining = false; }

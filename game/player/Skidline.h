@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/content/Reflect.h"
@@ -25,6 +26,9 @@ public:
 
     // Starts trails for `time` seconds (a call while drawing changes nothing).
     void ShowSkidlines(float time);
+    // Animation-event form: the event's text parameter holds the seconds
+    // (bad text: logged once, no trails).
+    void ShowSkidlinesEvent(const std::string& seconds);
 
     static void Reflect(Reflector<Skidline>& r);
 

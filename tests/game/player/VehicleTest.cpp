@@ -45,15 +45,17 @@ protected:
 
 TEST_F(VehicleTest, UpgradeColoursShowAfterThreeFiveSevenPurchases) {
     const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
-    struct Case { int bought; Color shown; } cases[] = {
-        {0, Color::White()}, {2, Color::White()}, {3, red}, {4, red}, {5, green}, {7, blue}, {9, blue}};
+    const Color* paint = nullptr;  // the paint the content gives
+    struct Case { int bought; const Color* shown; } cases[] = {
+        {0, paint}, {2, paint}, {3, &red}, {4, &red}, {5, &green}, {7, &blue}, {9, &blue}};
     for (const Case& c : cases) {
         store.SetInt("SkateboardVisualChangeIndex", c.bought);
         Vehicle& v = Ride(VehicleType::Skateboard);
         v.visualChanges = {{red, 0}, {green, 0}, {blue, 0}, {red, 5}};  // the last names no material: skipped
-        ASSERT_EQ(v.mats.size(), 1u);
+        ASSERT_EQ(v.mats.size(), 3u) << "paint, trim and accent";
+        const Color before = v.mats[0]->color();
         Frame();
-        EXPECT_EQ(v.mats[0]->color(), c.shown) << c.bought << " bought";
+        EXPECT_EQ(v.mats[0]->color(), c.shown ? *c.shown : before) << c.bought << " bought";
     }
 }
 
@@ -131,6 +133,8 @@ TEST_F(VehicleTest, RampJumpLandsAndPaysTheRampReward) {
 TEST_F(VehicleTest, JetColourWrapsAroundItsList) {
     Vehicle& v = Ride(VehicleType::FuturisticJet);
     Frame();
+    ASSERT_FALSE(v.jetColors.empty()) << "the jet's colour textures come with its content";
+    v.jetColors.clear();
     for (int i = 0; i < 4; ++i) v.jetColors.push_back(Texture::FromPixels(1, 1, std::vector<uint8_t>(4, uint8_t(i)).data()));
     v.UpdateJetColor(7);
     EXPECT_EQ(v.mr->material()->mainTexture(), v.jetColors[3]);
