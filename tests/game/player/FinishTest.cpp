@@ -14,6 +14,7 @@
 #include "game/player/Vehicle.h"
 #include "game/world/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace up::test {
@@ -120,6 +121,113 @@ TEST_F(FinishTest, FlightCannotEndInTheFirstSecond) {
     EXPECT_TRUE(movement->isFlying);
     Run(0.5f);
     EXPECT_FALSE(movement->isFlying);
+}
+
+}  // namespace
+}  // namespace up::test
+
+namespace up::test {
+namespace {
+
+// Every vehicle of the real player template launches its real rider: its
+// own ragdoll, or the humanoid ragdoll template made at the world origin.
+class EveryVehicleLaunch : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        GameObject* managers = scene.CreateGameObject("Managers");
+        world = managers->AddComponent<World>();
+        world->SetEnabled(false);
+        world->maxWorldSpeed = 120;
+        managers->AddComponent<Haptics>();
+        speed = Spawn("SpeedPrefab")->GetComponent<Speed>();
+        speed->SetEnabled(false);
+        Spawn("CameraPrefab");
+        movement = Spawn("PlayerPrefab")->GetComponent<Movement>();
+        GameObject* floor = scene.CreateGameObject("Runway");
+        floor->transform().SetPosition({0, -0.5f, 100});
+        floor->AddComponent<BoxCollider>()->size = {6, 1, 240};
+        GameObject* goalObject = scene.CreateGameObject("Goal");
+        goal = goalObject->AddComponent<Goal>();
+        goal->SetEnabled(false);
+        goal->barrier = Ref<GameObject>(scene.CreateGameObject("Barrier", &goalObject->transform()));
+        goal->barrier->transform().SetPosition({0, 0, 40});
+    }
+    World* world = nullptr;
+    Speed* speed = nullptr;
+    Movement* movement = nullptr;
+    Goal* goal = nullptr;
+};
+
+TEST_F(EveryVehicleLaunch, ThrowsItsRiderAndLeavesTheVesselBehind) {
+    for (int i = 0; i < kVehicleTypeCount; ++i) {
+        const VehicleType t = VehicleType(i);
+        SCOPED_TRACE(ToString(t));
+        goal->barrier->transform().SetPosition({0, 0, 40});
+        movement->EnableVehicle(t);
+        Vehicle& v = *movement->currentVehicle;
+        ASSERT_EQ(v.type, t);
+        ASSERT_TRUE(v.hasHumanoid ? bool(v.ragdoll) : bool(v.humanoidRagdollPrefab)) << "no rider to throw";
+        const bool onFoot = t == VehicleType::Humanoid;
+        ASSERT_EQ(bool(v.vessel), !onFoot) << "every vehicle but the feet has a body to leave behind";
+        world->isMoving = true;
+        speed->actualSpeed = 10;  // the weakest launch: force 120
+        Frame();
+        v.transform().SetLocalPosition({1.5f, 0, 0});
+        Frame();
+        goal->barrier->transform().SetPosition({0, 0, v.transform().position().z + v.barrierOffset - 0.01f});
+        Frame();
+        ASSERT_TRUE(movement->isFlying);
+        ASSERT_TRUE(v.ragdoll);
+        Rigidbody* hip = v.ragdoll->GetHip();
+        ASSERT_NE(hip, nullptr);
+        EXPECT_FALSE(hip->isKinematic);
+        EXPECT_TRUE(hip->constraints.freezePositionX);
+        EXPECT_FALSE(v.GetComponent<Collider>()->enabled()) << "the vessel stops touching things";
+        if (!onFoot) EXPECT_EQ(v.vessel->transform().parent(), nullptr) << "the vessel is left where it was";
+        EXPECT_EQ(v.transform().parent(), nullptr);
+        const float hipX = hip->transform().position().x;
+        if (!v.hasHumanoid) EXPECT_NEAR(hipX, 0, 1e-3f) << "the thrown humanoid starts at the world origin";
+        else EXPECT_NEAR(hipX, 1.5f, 0.2f) << "the rider leaves from its seat";
+        EXPECT_GT(hip->velocity().z, 0);
+        EXPECT_GT(hip->velocity().y, 0);
+
+        float t0 = float(Time::time);
+        while (movement->isFlying && float(Time::time) - t0 < 12) Frame();
+        EXPECT_FALSE(movement->isFlying) << "the rider never came to rest";
+        EXPECT_NEAR(hip->transform().position().x, hipX, 1e-4f) << "the flight stays in its vertical plane";
+        EXPECT_LT(hip->transform().position().z, 40) << "the weakest launch lands near the barrier";
+
+        // Put the player back together for the next vehicle: the scene's other
+        // vehicles stay children of the player; this one is spent.
+        Destroy(&v.gameObject());
+        Destroy(&v.ragdoll->gameObject());
+        Destroy(&hip->gameObject());
+        if (v.vessel) Destroy(v.vessel.Get());
+        movement->currentVehicle = {};
+        Frame();
+    }
+}
+
+TEST_F(EveryVehicleLaunch, LaunchImpulseIsForceForwardAndSevenTenthsUpOnTheHip) {
+    struct Case { VehicleType type; float force; } cases[] = {
+        {VehicleType::Humanoid, 0}, {VehicleType::Skateboard, 100}, {VehicleType::UFO, 700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToString(c.type));
+        movement->EnableVehicle(c.type);
+        Frames(2);
+        Vehicle& v = *movement->currentVehicle;
+        v.Launch(c.force);
+        EXPECT_FLOAT_EQ(movement->timeAtLaunch, float(Time::time));
+        Rigidbody* hip = v.ragdoll->GetHip();
+        const float m = hip->mass;
+        EXPECT_NEAR(hip->velocity().z * m, c.force, 1e-3f * std::max(1.f, c.force));
+        EXPECT_NEAR(hip->velocity().y * m, 0.7f * c.force, 1e-3f * std::max(1.f, c.force));
+        EXPECT_FLOAT_EQ(hip->velocity().x, 0);
+        for (size_t i = 1; i < v.ragdoll->ragdollBodies.size(); ++i)
+            EXPECT_FLOAT_EQ(glm::length(v.ragdoll->ragdollBodies[i]->velocity()), 0) << "the hip alone takes the impulse";
+        Frame();
+    }
 }
 
 }  // namespace
