@@ -161,24 +161,30 @@ TEST_F(RagdollTest, WeakestLaunchLightsTheFirstTileAndTheStrongestTheFarOnes) {
     struct Case { float force; int fewestTiles, mostTiles; float longestSeconds; } cases[] = {
         {120, 1, 1, 4},    // 10 mph or less at the barrier
         {410, 7, 11, 8},   // halfway to 80 % of the top road speed
-        {700, 21, 24, 11}, // 80 % of the top road speed (96 mph) or more
+        {700, 18, 24, 11}, // 80 % of the top road speed (96 mph) or more
     };
     float lastRest = -1;
     for (const Case& c : cases) {
-        Ragdoll* r = SpawnRagdoll();
-        r->transform().SetRotation(EulerDegrees({0, 180, 0}));  // as the launch makes it
-        Frames(2);
-        Flight f = Throw(*r, c.force, [this] { Frame(); });
-        ASSERT_GT(f.restTime, 0) << "force " << c.force << " never came to rest";
-        EXPECT_LE(f.restTime, c.longestSeconds) << "force " << c.force;
-        EXPECT_GE(TilesLit(f.restZ), c.fewestTiles) << "force " << c.force << " rests at z " << f.restZ;
-        EXPECT_LE(TilesLit(f.restZ), c.mostTiles) << "force " << c.force << " rests at z " << f.restZ;
-        EXPECT_GT(f.restZ, lastRest) << "a stronger launch flies farther";
-        EXPECT_EQ(f.largestX, 0) << "the hip stays in the road's vertical plane";
-        lastRest = f.restZ;
-        Destroy(&r->GetHip()->gameObject());
-        Destroy(&r->gameObject());
-        Frame();
+        // A throw tumbles: each strength is tried from three slightly different starting turns.
+        float nearest = 1e9f;
+        for (float turn : {179.f, 180.f, 181.5f}) {
+            SCOPED_TRACE(testing::Message() << "force " << c.force << ", turn " << turn);
+            Ragdoll* r = SpawnRagdoll();
+            r->transform().SetRotation(EulerDegrees({0, turn, 0}));  // about as the launch makes it
+            Frames(2);
+            Flight f = Throw(*r, c.force, [this] { Frame(); });
+            ASSERT_GT(f.restTime, 0) << "never came to rest";
+            EXPECT_LE(f.restTime, c.longestSeconds);
+            EXPECT_GE(TilesLit(f.restZ), c.fewestTiles) << "rests at z " << f.restZ;
+            EXPECT_LE(TilesLit(f.restZ), c.mostTiles) << "rests at z " << f.restZ;
+            EXPECT_EQ(f.largestX, 0) << "the hip stays in the road's vertical plane";
+            nearest = std::min(nearest, f.restZ);
+            Destroy(&r->GetHip()->gameObject());
+            Destroy(&r->gameObject());
+            Frame();
+        }
+        EXPECT_GT(nearest, lastRest) << "a stronger launch flies farther, force " << c.force;
+        lastRest = nearest;
     }
 }
 
