@@ -93,19 +93,20 @@ void EndOfLevel::EnableFinalScreen() {
 
 void EndOfLevel::ReportLevel(int completedLevel, int reward) {
     if (!Platform::reportLine) return;
-    auto rounded = [](double v, double step) { return std::round(v / step) * step; };
+    // Divided, not multiplied by the step, so that 89.32 prints as 89.32.
+    auto rounded = [](double v, double perUnit) { return std::round(v * perUnit) / perUnit; };
     const Movement* m = Movement::instance.Get();
     const Money* money = Money::instance.Get();
     nlohmann::ordered_json j;
     j["level"] = completedLevel;
     j["vehicle"] = m && m->currentVehicle ? ToString(m->currentVehicle->type) : std::string("Humanoid");
-    j["targetSpeed"] = rounded(Speed::instance ? Speed::instance->currentSpeed : 0.0, 0.01);
-    j["coins"] = rounded(money ? money->money : 0.0, 0.01);
-    j["gems"] = rounded(money ? money->gems : 0.0, 1);
+    j["targetSpeed"] = rounded(Speed::instance ? Speed::instance->currentSpeed : 0.0, 100);
+    j["coins"] = rounded(money ? money->money : 0.0, 100);
+    j["gems"] = money ? static_cast<long long>(std::floor(money->gems)) : 0;  // stored whole, rounded down
     j["reward"] = reward;
     j["chest"] = chestPassed_;
     j["rank"] = nullptr;  // the leaderboard place, once the leaderboard keeps one
-    j["seconds"] = rounded(Time::time - levelStartTime_, 0.01);
+    j["seconds"] = rounded(Time::time - levelStartTime_, 100);
     Platform::reportLine(j.dump());
 }
 

@@ -104,7 +104,7 @@ TEST_F(EndOfLevelTest, FinalScreenPaysRaisesTheLevelAndReportsItOnce) {
     EXPECT_EQ(r["vehicle"], "Humanoid");
     EXPECT_DOUBLE_EQ(r["targetSpeed"].get<double>(), 31.5);
     EXPECT_DOUBLE_EQ(r["coins"].get<double>(), 50.0 + reward);
-    EXPECT_DOUBLE_EQ(r["gems"].get<double>(), 107);
+    EXPECT_EQ(r["gems"], 107);
     EXPECT_EQ(r["reward"], reward);
     EXPECT_EQ(r["chest"], false);
     EXPECT_TRUE(r["rank"].is_null());
