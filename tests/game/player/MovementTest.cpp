@@ -124,6 +124,62 @@ TEST_F(MovementTest, MovedFingerWhileHoldingNeedsOnePercentOrHalfASecond) {
     }
 }
 
+// Asks the controller in its own Update, which runs before the controller's
+// (it is created first), as the game's manager does in the frame the finger
+// goes down.
+class EarlyAsker : public Component {
+public:
+    Movement* movement = nullptr;
+    bool lastAnswer = false;
+    int askedOnPress = 0;
+    void Update() override {
+        if (!movement || !Pointer::held) return;
+        lastAnswer = movement->MovedFingerWhileHolding();
+        if (Pointer::pressedThisFrame) ++askedOnPress;
+    }
+};
+
+TEST_F(MovementTest, APressIsMeasuredFromItselfEvenWhenAskedBeforeTheControllerRuns) {
+    // A new player made after the asker, so the asker runs first.
+    Destroy(player);
+    Frame();
+    EarlyAsker* asker = scene.CreateGameObject("Asker")->AddComponent<EarlyAsker>();
+    Movement* m = Spawn("PlayerPrefab")->GetComponent<Movement>();
+    m->VehicleSetup();
+    asker->movement = m;
+    Frame();
+    Press(100);
+    Run(1);
+    EXPECT_TRUE(asker->lastAnswer) << "a long hold";
+    Release(100);
+    Frames(2);
+    Press(400);  // far from the last press, in the frame the finger goes down
+    Frame();
+    EXPECT_EQ(asker->askedOnPress, 2);
+    EXPECT_FALSE(asker->lastAnswer) << "measured from this press, not the previous one";
+    Press(440);
+    Frame();
+    EXPECT_TRUE(asker->lastAnswer) << "then the drag counts from it";
+    Release(440);
+    Frame();
+}
+
+TEST_F(MovementTest, VehicleOverrideRidesTheNamedVehicleAndLeavesTheSaveAlone) {
+    std::string error;
+    EXPECT_FALSE(Movement::SetVehicleOverride("Spaceship", error));
+    EXPECT_NE(error.find("Spaceship"), std::string::npos);
+    EXPECT_NE(error.find("FuturisticJet"), std::string::npos) << "the line lists the names";
+    EXPECT_FALSE(Movement::vehicleOverride);
+    ASSERT_TRUE(Movement::SetVehicleOverride("Rocket", error));
+    store.SetInt("CurrentVehicle", 3);
+    movement->VehicleSetup();
+    EXPECT_EQ(vehicle().type, VehicleType::Rocket);
+    EXPECT_EQ(store.GetInt("CurrentVehicle", -1), 3) << "the save is not touched";
+    Movement::vehicleOverride.reset();
+    movement->VehicleSetup();
+    EXPECT_EQ(vehicle().type, VehicleType::Skateboard);
+}
+
 // Contacts are delivered as the physics step does: the other collider.
 Collider& MakeTagged(Scene& scene, const char* tag, float x) {
     GameObject* go = scene.CreateGameObject(tag);

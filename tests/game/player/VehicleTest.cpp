@@ -3,6 +3,8 @@
 #include "tests/game/player/PlayerFixture.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "game/economy/Money.h"
 #include "game/flow/Haptics.h"
@@ -11,12 +13,16 @@
 #include "game/player/Movement.h"
 #include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
+#include "game/ui/Popup.h"
+#include "game/ui/UIManager.h"
 #include "game/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace up::test {
 namespace {
@@ -116,18 +122,34 @@ TEST_F(VehicleTest, RiderStandsInTheMenuWalksOnTheRunAndFreezesAtAGate) {
     EXPECT_TRUE(v.manAnim->IsInState("Standing"));
 }
 
-TEST_F(VehicleTest, RampJumpLandsAndPaysTheRampReward) {
+TEST_F(VehicleTest, RampJumpLandsAndPaysTheRampRewardWithAPopup) {
+    Spawn("CameraPrefab");
+    UIManager* ui = Spawn("UIPrefab")->GetComponent<UIManager>();
+    ASSERT_TRUE(ui && ui->canvas);
+    money = Money::instance.Get();  // the interface brings the scene's balance
+    money->SetEnabled(false);
     Vehicle& v = Ride(VehicleType::Humanoid);
     Frame();
     movement->rampCoinReward = 10;
     money->currentMultiplier = 2.5f;
-    v.Jump();
-    Run(0.4f);
-    EXPECT_GT(v.jumper->transform().localPosition().y, 1.5f) << "in the air";
-    Run(0.6f);
-    EXPECT_FLOAT_EQ(v.jumper->transform().localPosition().y, 0);
-    EXPECT_FLOAT_EQ(money->money, 25) << "floor(2.5 x 10), no further multiplier";
-    EXPECT_EQ(std::count(haptics.played.begin(), haptics.played.end(), HapticKind::Success), 1);
+    std::set<std::string> sentences;
+    float paid = 0;
+    for (int jump = 0; jump < 8; ++jump) {
+        v.Jump();
+        Run(0.4f);
+        EXPECT_GT(v.jumper->transform().localPosition().y, 1.5f) << "in the air";
+        Run(0.6f);
+        EXPECT_FLOAT_EQ(v.jumper->transform().localPosition().y, 0);
+        paid += 25;
+        EXPECT_FLOAT_EQ(money->money, paid) << "floor(2.5 x 10) a landing, no further multiplier";
+        auto& popups = ui->canvas->transform().children();
+        ASSERT_FALSE(popups.empty());
+        Popup* popup = popups.back()->gameObject().GetComponent<Popup>();
+        ASSERT_TRUE(popup && popup->txtMain);
+        sentences.insert(popup->txtMain->text);
+    }
+    EXPECT_EQ(sentences, (std::set<std::string>{"Nice One! +25", "Wow! +25"})) << "either phrase, by chance";
+    EXPECT_EQ(std::count(haptics.played.begin(), haptics.played.end(), HapticKind::Success), 8);
 }
 
 TEST_F(VehicleTest, JetColourWrapsAroundItsList) {
