@@ -128,17 +128,16 @@ TEST_F(EndOfLevelTest, AvailableVideoUncoversTheTachometer) {
 
 TEST_F(EndOfLevelTest, NoThanksLeavesAndChangesNothingMore) {
     OpenAt(0.5f, true);
-    float coins = money->money, gems = money->gems;
+    const float coins = store.GetFloat("Coins", 0);
     eol->But_ToMenu();
-    Frame();
-    EXPECT_EQ(sceneLoads, std::vector<int>{1}) << "the game scene again";
     EXPECT_EQ(Haptic(HapticKind::HeavyImpact), 1);
+    Frame();  // the reload takes the scene's objects with it
+    EXPECT_EQ(sceneLoads, std::vector<int>{1}) << "the game scene again";
     EXPECT_TRUE(ads.rewardedRequests.empty());
-    EXPECT_FLOAT_EQ(money->money, coins);
-    EXPECT_FLOAT_EQ(money->gems, gems);
     EXPECT_EQ(store.GetInt("CurrentStage", 0), 3);
     EXPECT_FLOAT_EQ(store.GetFloat("TotalMilesTraveled", 0), 3.5f);
     EXPECT_EQ(store.GetInt("Gems", 0), 107);
+    EXPECT_FLOAT_EQ(store.GetFloat("Coins", 0), coins);
 }
 
 // A needle held at a gauge value, and the zone it stands in.
@@ -157,13 +156,13 @@ TEST_P(TachoVideo, MultipliesBothRewardsByTheZoneAndLeaves) {
     ASSERT_EQ(ads.rewardedRequests, std::vector<std::string>{"EOL_Multiplier"});
     int successes = Haptic(HapticKind::Success);
     ads.CompleteRewarded(true);
-    Frame();
     EXPECT_FLOAT_EQ(money->gems, 7 + 100.0f * z.m) << "m x 100 gems from the level";
     EXPECT_FLOAT_EQ(money->money, 50.0f + z.m * reward) << "m x the reward";
     EXPECT_EQ(store.GetInt("Gems", 0), 7 + 100 * z.m);
     EXPECT_FLOAT_EQ(store.GetFloat("Coins", 0), 50.0f + z.m * reward);
     EXPECT_TRUE(adsManager->playedRVAtLevelEnd) << "no level-end interstitial after it";
     EXPECT_EQ(Haptic(HapticKind::Success), successes + 1);
+    Frame();  // the reload takes the scene's objects with it
     EXPECT_EQ(sceneLoads, std::vector<int>{1});
     EXPECT_EQ(store.GetInt("CurrentStage", 0), 3) << "the level rose once, when the screen opened";
 }
