@@ -229,10 +229,13 @@ void UIManager::CoinPopup(const Vector3& pos, int amount, bool useMultiplier, co
     go->transform().SetLocalScale({0, 0, 0});
     // 4.
     float shown = useMultiplier && Money::instance ? float(amount) * Money::instance->currentMultiplier : float(amount);
-    // 5. Relative to the screen centre.
+    // 5. Relative to the screen centre, in the canvas's units: pixels divided
+    // by the canvas scale, so the pop-up rises from the coin on any screen
+    // (the two agree only on a 1080x1920 screen).
+    float scale = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
     if (Popup* popup = go->GetComponent<Popup>())
         popup->Setup(Color::White(), sentence + "+" + FloatToText(shown),
-                     {s.x - screenDim_.x / 2, s.y - screenDim_.y / 2});
+                     {(s.x - screenDim_.x / 2) / scale, (s.y - screenDim_.y / 2) / scale});
 }
 
 }  // namespace up

@@ -234,8 +234,12 @@ TEST_F(CoinPopupTest, ThePopupStartsAtTheWorldPointSeenFromTheCameraAndRemovesIt
     EXPECT_EQ(go->transform().localScale(), Vector3(0, 0, 0)) << "its animation brings it to size";
     Vector3 s = Camera::main()->WorldToScreenPoint(world);
     Vector3 p = popup->rect->anchoredPosition3D();
-    EXPECT_NEAR(p.x, s.x - 270, 1e-3f);
-    EXPECT_NEAR(p.y, s.y - 480 + 50, 1e-3f);
+    // Pixels from the screen centre in canvas units: the 540x960 window's
+    // canvas draws at half the 1080x1920 reference.
+    float scale = ui->canvas->scaleFactor();
+    ASSERT_NEAR(scale, 0.5f, 1e-4f);
+    EXPECT_NEAR(p.x, (s.x - 270) / scale, 1e-3f);
+    EXPECT_NEAR(p.y, (s.y - 480) / scale + 50, 1e-3f);
     Ref<GameObject> ref(go);
     Run(0.3f);
     EXPECT_NEAR(go->transform().localScale().x, 1, 1e-3f);
