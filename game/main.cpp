@@ -5,6 +5,7 @@
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/economy/Money.h"
+#include "game/player/Movement.h"
 #include "game/world/World.h"
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
@@ -17,8 +18,10 @@ int main(int argc, char** argv) {
     up::GameHooks hooks;
     hooks.defaultContentDir = UPSHIFT_SOURCE_DIR "/content";
     hooks.registerTypes = [] { up::RegisterGameTypes(); };
-    hooks.onStart = [](const up::CommandLine& cl) {
+    hooks.onStart = [](const up::CommandLine& cl, std::string& error) {
         if (cl.autoplay) g_bot = std::make_unique<up::AutoPlayer>();
+        up::Movement::vehicleOverride.reset();
+        return cl.vehicle.empty() || up::Movement::SetVehicleOverride(cl.vehicle, error);
     };
     hooks.beforeFrame = [] {
         if (g_bot && up::Scene::CurrentOrNull()) g_bot->Tick(up::Scene::Current());

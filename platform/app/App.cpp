@@ -238,6 +238,10 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     Platform::haptics = m.haptics.get();
     Platform::notifications = m.notifications.get();
     Platform::browser = m.browser.get();
+    if (hooks.onStart && !hooks.onStart(cl, error)) {
+        exitCode = 2;
+        return false;
+    }
 
     // 3. Content: every type first, then every file, refused whole when broken.
     static bool registered = false;
@@ -272,7 +276,6 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     };
     else Platform::reportLine = nullptr;
     AudioDevice::Open(!cl.headless);
-    if (hooks.onStart) hooks.onStart(cl);
 
     // 4. The window (none when headless). Screenshots and --frames runs step a
     // fixed 1/60 s per frame so that frame N shows the same moment every time.

@@ -14,7 +14,9 @@ class Scene;
 // What the game plugs into the program.
 struct GameHooks {
     std::function<void()> registerTypes;                 // RegisterType<...> for every game component
-    std::function<void(const CommandLine&)> onStart;     // after content and services are ready
+    // Once the services are ready, before content loads; false with a one-line `error`
+    // refuses the run (a flag value the game does not know: exit code 2).
+    std::function<bool(const CommandLine&, std::string& error)> onStart;
     std::function<void()> beforeFrame;                   // e.g. the autoplay bot, before input is read
     std::function<std::string()> summary;                // extra text of the headless summary line
     std::string defaultContentDir;
