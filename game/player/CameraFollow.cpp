@@ -11,7 +11,10 @@
 
 namespace up {
 
-void CameraFollow::Reflect(Reflector<CameraFollow>& r) { r.Field("adjustSpeed", &CameraFollow::adjustSpeed); }
+void CameraFollow::Reflect(Reflector<CameraFollow>& r) {
+    r.Field("adjustSpeed", &CameraFollow::adjustSpeed);
+    r.Field("sideFollow", &CameraFollow::sideFollow);
+}
 
 void CameraFollow::Awake() { instance = Ref<CameraFollow>(this); }
 
@@ -40,7 +43,10 @@ void CameraFollow::FollowStep(float dt) {
     Vector3 p = transform().position();
     float y = std::max(minHeight, p.y + (t.y + k * offset.y - p.y) * a);
     float z = p.z + (t.z + k * offset.z - p.z) * a;
-    transform().SetPosition({0, y, z});
+    // A rider thrown from the side of the road stays on that side (its x is
+    // frozen); the narrow flight view keeps it in frame by leaning toward it.
+    float x = p.x + (Mathf::Clamp01(sideFollow) * t.x - p.x) * a;
+    transform().SetPosition({x, y, z});
 }
 
 }  // namespace up

@@ -14,6 +14,7 @@ public:
     static inline Ref<CameraFollow> instance;
 
     float adjustSpeed = 3;  // 3, rate per second at which the camera closes in on its goal
+    float sideFollow = 0;   // 0, share (0..1) of the rider's sideways offset the camera takes; 0 keeps it over the road's centre line
 
     void Awake() override;
 

@@ -16,6 +16,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
 
 namespace up::test {
 namespace {
@@ -93,6 +95,34 @@ TEST_F(FinishTest, BarrierStopsTheRoadAndLaunchesTheRider) {
     Frames(5);
     EXPECT_FLOAT_EQ(hip->transform().position().x, 0);
     EXPECT_GT(CameraFollow::instance->transform().position().z, -7.5f) << "the camera goes after the rider";
+}
+
+TEST_F(FinishTest, FlightCameraRisesWidensAndLeansTowardARiderThrownFromTheSide) {
+    ASSERT_TRUE(CameraFollow::instance);
+    CameraFollow& follow = *CameraFollow::instance;
+    follow.sideFollow = 0.8f;
+    movement->currentVehicle->transform().SetLocalPosition({1.5f, 0, 0});
+    Frame();
+    goal->barrier->transform().SetPosition({0, 0, -0.5f});
+    Frame();
+    ASSERT_TRUE(movement->isFlying);
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    float highestHip = 0, widest = 0;
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+        highestHip = std::max(highestHip, hip->transform().position().y);
+        widest = std::max(widest, cam->fieldOfView);
+        EXPECT_GE(follow.transform().position().y, 3.5f - 1e-4f) << "never below its lowest height";
+    }
+    ASSERT_GT(highestHip, 65) << "a 1 kg hip flies high";
+    EXPECT_NEAR(widest, 40, 1e-3f) << "at height 65 and above: the widest view";
+    EXPECT_NEAR(hip->transform().position().x, 1.5f, 1e-4f) << "thrown from the side, it stays there";
+    hip->transform().SetPosition({1.5f, 0.15f, hip->transform().position().z});
+    hip->SetVelocity({0, 0, 0});
+    Run(4);
+    EXPECT_NEAR(cam->fieldOfView, 30, 1e-3f) << "on the ground: the narrowest view";
+    EXPECT_NEAR(follow.transform().position().x, 0.8f * 1.5f, 0.05f) << "leaning most of the way toward the rider";
 }
 
 TEST_F(FinishTest, FlightEndsOnlyDownAtRestPastTheRunwayAndAfterASecond) {
