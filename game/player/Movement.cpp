@@ -5,6 +5,7 @@
 
 #include "game/economy/Money.h"
 #include "game/economy/ShopGenerator.h"
+#include "game/economy/VehicleButton.h"
 #include "game/finish/Chest.h"
 #include "game/finish/EndOfLevel.h"
 #include "game/finish/Goal.h"
@@ -257,9 +258,12 @@ void Movement::EnableVehicle(VehicleType t) {
 int Movement::GetCurrentVehicleNumber() const { return currentVehicle ? int(currentVehicle->type) + 1 : 1; }
 
 float Movement::GetVehicleCost() const {
-    // The scene's vehicle buttons are asked first once the upgrade shop has
-    // them; the fallback is the price of the last unlock (the vehicle before
-    // the last sells the last type).
+    // The unlock button on screen, else the one of the current upgrade row,
+    // else the price of the last unlock (the vehicle before the last sells the last type).
+    std::vector<VehicleButton*> shown = gameObject().scene().FindObjectsOfType<VehicleButton>();
+    if (!shown.empty()) return float(shown.front()->cost);
+    if (ShopGenerator::instance && ShopGenerator::instance->currentVehicleButton)
+        return float(ShopGenerator::instance->currentVehicleButton->cost);
     const size_t beforeLast = size_t(kVehicleTypeCount - 2);
     if (beforeLast < vehicles.size() && vehicles[beforeLast]) return float(vehicles[beforeLast]->vConfig.cost);
     return 0;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "game/economy/Money.h"
+#include "game/economy/VehicleButton.h"
 #include "game/flow/Haptics.h"
 #include "game/flow/Manager.h"
 #include "game/player/Jumper.h"
@@ -299,6 +300,13 @@ TEST_F(MovementTest, EveryUnlockSellsTheNextTypeAndTheLastPriceIsTheFallback) {
     EXPECT_GT(beforeLast.vConfig.cost, 0);
     EXPECT_FLOAT_EQ(movement->GetVehicleCost(), float(beforeLast.vConfig.cost))
         << "no vehicle button in the scene: the price of the last unlock";
+
+    GameObject* hidden = scene.CreateGameObject("HiddenButton");
+    hidden->AddComponent<VehicleButton>()->cost = 111;
+    hidden->SetActive(false);
+    EXPECT_FLOAT_EQ(movement->GetVehicleCost(), float(beforeLast.vConfig.cost)) << "a hidden button does not count";
+    scene.CreateGameObject("Button")->AddComponent<VehicleButton>()->cost = 4200;
+    EXPECT_FLOAT_EQ(movement->GetVehicleCost(), 4200) << "the unlock button on screen sets the price";
 }
 
 TEST_F(MovementTest, LaunchForceStaysWithinItsBounds) {
