@@ -17,6 +17,7 @@
 #include "game/ui/UIManager.h"
 #include "game/world/World.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/SkinnedMeshRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -177,6 +178,23 @@ TEST_F(VehicleTest, FrontProjectionSpansTheMeshExtents) {
     EXPECT_NEAR(mesh.uv()[2].x, 0.6667f, 1e-3f);
     EXPECT_NEAR(mesh.uv()[0].y, 0, 1e-5f);
     EXPECT_NEAR(mesh.uv()[2].y, 0.75f, 1e-5f);
+
+    // The rider's own mesh: left to right across u, and up from its origin
+    // (the feet) to the crown over the upper half of v.
+    Vehicle& h = Ride(VehicleType::Humanoid);
+    Frame();
+    h.UpdateCharacterUVs();
+    const Mesh& rider = *h.smr->sharedMesh;
+    ASSERT_EQ(rider.uv().size(), size_t(rider.vertexCount()));
+    float uLo = 1, uHi = 0, vLo = 1, vHi = 0;
+    for (const Vector2& uv : rider.uv()) {
+        uLo = std::min(uLo, uv.x), uHi = std::max(uHi, uv.x);
+        vLo = std::min(vLo, uv.y), vHi = std::max(vHi, uv.y);
+    }
+    EXPECT_NEAR(uHi, 1, 1e-5f);
+    EXPECT_NEAR(uLo, 1 - uHi, 0.02f) << "a rider about as wide on both sides";
+    EXPECT_NEAR(vHi, 1, 1e-5f);
+    EXPECT_NEAR(vLo, 0.5f, 0.02f) << "feet at the origin";
 
     Mesh flat;
     flat.SetVertices({{0, -1, 0}, {0, 1, 0}});
