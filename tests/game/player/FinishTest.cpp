@@ -214,11 +214,16 @@ TEST_F(EveryVehicleLaunch, ThrowsItsRiderAndLeavesTheVesselBehind) {
         EXPECT_FALSE(hip->isKinematic);
         EXPECT_TRUE(hip->constraints.freezePositionX);
         EXPECT_FALSE(v.GetComponent<Collider>()->enabled()) << "the vessel stops touching things";
-        if (!onFoot) EXPECT_EQ(v.vessel->transform().parent(), nullptr) << "the vessel is left where it was";
+        if (!onFoot) {
+            EXPECT_EQ(v.vessel->transform().parent(), nullptr) << "the vessel is left where it was";
+        }
         EXPECT_EQ(v.transform().parent(), nullptr);
         const float hipX = hip->transform().position().x;
-        if (!v.hasHumanoid) EXPECT_NEAR(hipX, 0, 1e-3f) << "the thrown humanoid starts at the world origin";
-        else EXPECT_NEAR(hipX, 1.5f, 0.2f) << "the rider leaves from its seat";
+        if (!v.hasHumanoid) {
+            EXPECT_NEAR(hipX, 0, 1e-3f) << "the thrown humanoid starts at the world origin";
+        } else {
+            EXPECT_NEAR(hipX, 1.5f, 0.2f) << "the rider leaves from its seat";
+        }
         EXPECT_GT(hip->velocity().z, 0);
         EXPECT_GT(hip->velocity().y, 0);
 
