@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/GameFrame.h"
+
 #include <algorithm>
 #include <string>
 
@@ -97,12 +99,7 @@ protected:
     }
 
     // A fresh copy of content/prefabs/<name>.json in the scene.
-    GameObject* Spawn(const std::string& name, Transform* parent = nullptr) {
-        std::string error;
-        PrefabRef prefab = AssetCache<Prefab>::Get(name, error);
-        EXPECT_TRUE(prefab) << error;
-        return prefab ? Instantiate(prefab, parent) : nullptr;
-    }
+    GameObject* Spawn(const std::string& name, Transform* parent = nullptr) { return SpawnTemplate(name, parent); }
 
     // The game scene's templates, as the level scene holds them. Nothing has
     // had its first frame yet: call Frame() to run the start order.
@@ -118,23 +115,7 @@ protected:
     // One frame of `dt` seconds in the main loop's order, on the current scene
     // (a test may run levels in scenes of its own).
     void Frame(float dt = kFrame) {
-        Scene& scene = Scene::Current();
-        Pointer::Update();
-        Time::Advance(dt);
-        UISystem::Update(scene);
-        fixedCarry_ += Time::deltaTime;
-        while (fixedCarry_ >= Time::fixedDeltaTime * 0.999f) {
-            fixedCarry_ -= Time::fixedDeltaTime;
-            Time::inFixedStep = true;
-            scene.RunFixedUpdate();
-            PhysicsWorld::For(scene).Step(Time::fixedDeltaTime);
-            Time::inFixedStep = false;
-        }
-        scene.RunStartAndUpdate();
-        scene.RunScheduler();
-        AnimationSystem::Update(scene);
-        scene.RunLateUpdate();
-        scene.EndFrame();
+        stepper_.Step(Scene::Current(), dt, true);
     }
     void Frames(int n, float dt = kFrame) {
         for (int i = 0; i < n; ++i) Frame(dt);
@@ -158,7 +139,7 @@ protected:
     nlohmann::json settings = {{"adAppKey", "a1b2c3d4e"}, {"creditsUrl", "https://example.org/credits"}};
 
 private:
-    float fixedCarry_ = 0;
+    GameFrameStepper stepper_;
 };
 
 }  // namespace up::test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/GameFrame.h"
+
 #include <string>
 
 #include "game/GameTypes.h"
@@ -60,31 +62,12 @@ protected:
     }
 
     // A fresh copy of content/prefabs/<name>.json in the scene.
-    GameObject* Spawn(const std::string& name, Transform* parent = nullptr) {
-        std::string error;
-        PrefabRef prefab = AssetCache<Prefab>::Get(name, error);
-        EXPECT_TRUE(prefab) << error;
-        return prefab ? Instantiate(prefab, parent) : nullptr;
-    }
+    GameObject* Spawn(const std::string& name, Transform* parent = nullptr) { return SpawnTemplate(name, parent); }
 
     // One frame of `dt` seconds: input, fixed steps, Start/Update, waits,
     // animators, LateUpdate, end of frame.
     void Frame(float dt = kFrame) {
-        Pointer::Update();
-        Time::Advance(dt);
-        fixedCarry_ += Time::deltaTime;
-        while (fixedCarry_ >= Time::fixedDeltaTime * 0.999f) {
-            fixedCarry_ -= Time::fixedDeltaTime;
-            Time::inFixedStep = true;
-            scene.RunFixedUpdate();
-            PhysicsWorld::For(scene).Step(Time::fixedDeltaTime);
-            Time::inFixedStep = false;
-        }
-        scene.RunStartAndUpdate();
-        scene.RunScheduler();
-        AnimationSystem::Update(scene);
-        scene.RunLateUpdate();
-        scene.EndFrame();
+        stepper_.Step(scene, dt, false);
     }
     void Frames(int n, float dt = kFrame) {
         for (int i = 0; i < n; ++i) Frame(dt);
@@ -98,7 +81,7 @@ protected:
     RecordingHaptics haptics;
 
 private:
-    float fixedCarry_ = 0;
+    GameFrameStepper stepper_;
 };
 
 }  // namespace up::test
