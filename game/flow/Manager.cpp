@@ -85,9 +85,6 @@ void Manager::Update() {
 bool Manager::CanStartRun() const {
     if (Goal::instance) return false;  // the finish segment exists: the level is over
     if (!Pointer::held) return false;
-    // The press frame itself never counts: Movement may not have recorded this
-    // press yet, and its measure would still be of the previous one.
-    if (Pointer::pressedThisFrame) return false;
     if (!UIManager::instance || !UIManager::instance->MenuActive()) return false;
     if (mouseOverUI) return false;
     if (Money::instance && Money::instance->offlineEarningsPopupActive) return false;

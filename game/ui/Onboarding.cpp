@@ -26,9 +26,8 @@ void Onboarding::Update() {
         DestroyOnboarding();
         return;
     }
-    // 2. The tutorial waits for a drag (or a long hold). Not on the press frame
-    //    itself: Movement's measure may still be of the previous press.
-    if (Pointer::held && !Pointer::pressedThisFrame && Movement::instance &&
+    // 2. The tutorial waits for a drag (or a long hold).
+    if (Pointer::held && Movement::instance &&
         Movement::instance->MovedFingerWhileHolding())
         EndOnboarding();
 }
