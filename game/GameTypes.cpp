@@ -16,6 +16,7 @@
 #include "game/finish/Chest.h"
 #include "game/finish/EndOfLevel.h"
 #include "game/finish/Goal.h"
+#include "game/finish/LeaderBoard.h"
 #include "game/finish/Multiplier.h"
 #include "game/finish/Tacho.h"
 #include "game/powerups/PowerupManager.h"
@@ -71,6 +72,7 @@ void RegisterGameTypes() {
     RegisterType<Multiplier>("Multiplier");
     RegisterType<Chest>("Chest");
     RegisterType<EndOfLevel>("EndOfLevel");
+    RegisterType<LeaderBoard>("LeaderBoard");
     RegisterType<Tacho>("Tacho");
     RegisterType<PowerupManager>("PowerupManager");
     RegisterType<BotManager>("BotManager");

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/ColorUtil.h"
+
 namespace up {
 
 namespace {
@@ -107,8 +109,111 @@ GeneratedImage Painted(int size, const std::function<Color(Vector2)>& shade) {
     return img;
 }
 
+// Like Painted for a width x height picture; the shading function takes
+// coordinates in units of the height: x in -aspect/2..aspect/2, y in -0.5..0.5.
+GeneratedImage PaintedRect(int width, int height, const std::function<Color(Vector2)>& shade) {
+    GeneratedImage img = Blank(width, height);
+    const int n = 4;
+    const float h = float(img.height);
+    const Vector2 half(img.width * 0.5f / h, 0.5f);
+    for (int row = 0; row < img.height; ++row)
+        for (int x = 0; x < img.width; ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < n; ++sy)
+                for (int sx = 0; sx < n; ++sx) {
+                    Vector2 p((x + (sx + 0.5f) / n) / h - half.x, (img.height - row - (sy + 0.5f) / n) / h - half.y);
+                    Color c = shade(p);
+                    r += c.r * c.a; g += c.g * c.a; b += c.b * c.a; a += c.a;
+                }
+            Put(img, x, row, a > 0 ? Color{r / a, g / a, b / a, a / (n * n)} : Color::Clear());
+        }
+    return img;
+}
+
 // Signed side of p against the directed line a->b (> 0 = left).
 float Side(Vector2 p, Vector2 a, Vector2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+
+// Flag fields: "stripes" (colours, required), "vertical", "cornerRadius" and
+// "emblems" (each {"shape", "color", "scale", "offset"}).
+bool ReadFlag(const nlohmann::json& desc, FlagDesc& d, std::string& error) {
+    if (!desc.contains("stripes") || !desc["stripes"].is_array() || desc["stripes"].empty()) {
+        error = "stripes: expected a list of one or more colours";
+        return false;
+    }
+    for (size_t i = 0; i < desc["stripes"].size(); ++i) {
+        Color c;
+        std::string e;
+        if (!ParseColor(desc["stripes"][i], c, e)) {
+            error = "stripes[" + std::to_string(i) + "]: " + e;
+            return false;
+        }
+        d.stripes.push_back(c);
+    }
+    if (desc.contains("vertical")) {
+        if (!desc["vertical"].is_boolean()) {
+            error = "vertical: expected true or false";
+            return false;
+        }
+        d.vertical = desc["vertical"].get<bool>();
+    }
+    if (desc.contains("cornerRadius")) {
+        if (!desc["cornerRadius"].is_number()) {
+            error = "cornerRadius: expected a number";
+            return false;
+        }
+        d.cornerRadius = desc["cornerRadius"].get<float>();
+    }
+    if (!desc.contains("emblems")) return true;
+    if (!desc["emblems"].is_array()) {
+        error = "emblems: expected a list";
+        return false;
+    }
+    static const std::pair<const char*, FlagEmblem::Shape> kShapes[] = {
+        {"circle", FlagEmblem::Shape::Circle},       {"ring", FlagEmblem::Shape::Ring},
+        {"star", FlagEmblem::Shape::Star},           {"cross", FlagEmblem::Shape::Cross},
+        {"nordicCross", FlagEmblem::Shape::NordicCross}, {"saltire", FlagEmblem::Shape::Saltire},
+        {"triangle", FlagEmblem::Shape::Triangle},   {"diamond", FlagEmblem::Shape::Diamond},
+        {"crescent", FlagEmblem::Shape::Crescent}};
+    for (size_t i = 0; i < desc["emblems"].size(); ++i) {
+        const auto& j = desc["emblems"][i];
+        std::string at = "emblems[" + std::to_string(i) + "]";
+        if (!j.is_object() || !j.contains("shape") || !j["shape"].is_string()) {
+            error = at + ": expected {\"shape\": ...}";
+            return false;
+        }
+        FlagEmblem e;
+        std::string name = j["shape"].get<std::string>();
+        bool known = false;
+        for (auto& [n, sh] : kShapes)
+            if (name == n) { e.shape = sh; known = true; }
+        if (!known) {
+            error = at + ": unknown emblem \"" + name + "\"";
+            return false;
+        }
+        std::string ce;
+        if (j.contains("color") && !ParseColor(j["color"], e.color, ce)) {
+            error = at + ".color: " + ce;
+            return false;
+        }
+        if (j.contains("scale")) {
+            if (!j["scale"].is_number()) {
+                error = at + ".scale: expected a number";
+                return false;
+            }
+            e.scale = j["scale"].get<float>();
+        }
+        if (j.contains("offset")) {
+            const auto& o = j["offset"];
+            if (!o.is_array() || o.size() != 2 || !o[0].is_number() || !o[1].is_number()) {
+                error = at + ".offset: expected [x, y]";
+                return false;
+            }
+            e.offset = {o[0].get<float>(), o[1].get<float>()};
+        }
+        d.emblems.push_back(e);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -220,6 +325,59 @@ GeneratedImage SpriteGenerator::Check(int size, float thickness) {
     });
 }
 
+GeneratedImage SpriteGenerator::Flag(int width, int height, const FlagDesc& d) {
+    const float aspect = float(std::max(width, 1)) / float(std::max(height, 1));
+    const Vector2 half(aspect * 0.5f, 0.5f);
+    const float radius = std::clamp(d.cornerRadius, 0.0f, 0.5f);
+    const size_t stripes = std::max<size_t>(d.stripes.size(), 1);
+    auto inside = [&](const FlagEmblem& e, Vector2 p) {
+        const float s = e.scale;
+        Vector2 q = p - e.offset;
+        switch (e.shape) {
+        case FlagEmblem::Shape::Circle: return glm::length(q) < 0.25f * s;
+        case FlagEmblem::Shape::Ring: return std::abs(glm::length(q) - 0.2f * s) < 0.035f * s;
+        case FlagEmblem::Shape::Star: return SdStar5(q, 0.3f * s, 0.42f) < 0;
+        case FlagEmblem::Shape::Cross:
+            return (std::abs(q.x) < 0.07f * s && std::abs(q.y) < 0.27f * s) ||
+                   (std::abs(q.y) < 0.07f * s && std::abs(q.x) < 0.27f * s);
+        // Nordic cross: full-length bars, the upright one set toward the hoist.
+        case FlagEmblem::Shape::NordicCross:
+            return std::abs(q.y) < 0.1f * s || std::abs(p.x - (-half.x + aspect * 0.36f) - e.offset.x) < 0.1f * s;
+        // Saltire: both diagonals of the whole flag.
+        case FlagEmblem::Shape::Saltire: {
+            Vector2 n1 = glm::normalize(Vector2(half.y, -half.x)), n2 = glm::normalize(Vector2(half.y, half.x));
+            return std::abs(glm::dot(q, n1)) < 0.08f * s || std::abs(glm::dot(q, n2)) < 0.08f * s;
+        }
+        // Hoist triangle: base on the left edge, point toward the middle.
+        case FlagEmblem::Shape::Triangle: {
+            float depth = aspect * 0.45f * s;
+            float t = (p.x + half.x) / depth;
+            return t >= 0 && t < 1 && std::abs(p.y) < 0.5f * (1 - t);
+        }
+        case FlagEmblem::Shape::Diamond: return std::abs(q.x) / (half.x * 0.85f * s) + std::abs(q.y) / (0.42f * s) < 1;
+        case FlagEmblem::Shape::Crescent:
+            return glm::length(q) < 0.24f * s && glm::length(q - Vector2(0.07f * s, 0)) > 0.2f * s;
+        }
+        return false;
+    };
+    GeneratedImage img = PaintedRect(width, height, [&](Vector2 p) {
+        float edge = SdRoundBox(p, half, radius);
+        if (edge > 0) return Color::Clear();
+        // Stripes run top to bottom, or hoist to fly when vertical.
+        float t = d.vertical ? (p.x + half.x) / aspect : (half.y - p.y);
+        size_t i = std::min(size_t(std::max(t, 0.0f) * stripes), stripes - 1);
+        Color c = d.stripes.empty() ? Color::White() : d.stripes[i];
+        for (const FlagEmblem& e : d.emblems)
+            if (inside(e, p)) c = e.color;
+        // A thin shaded edge keeps white and pale flags apart from a white background.
+        if (edge > -0.035f) c = Over(c, {0, 0, 0, 0.22f});
+        return c;
+    });
+    float b = std::ceil(radius * height);
+    img.border = {b, b, b, b};
+    return img;
+}
+
 bool SpriteGenerator::Generate(const nlohmann::json& desc, GeneratedImage& out, std::string& error) {
     if (!desc.is_object() || !desc.contains("shape") || !desc["shape"].is_string()) {
         error = "expected {\"shape\": ...}";
@@ -253,6 +411,11 @@ bool SpriteGenerator::Generate(const nlohmann::json& desc, GeneratedImage& out, 
     else if (shape == "gem") out = Gem(w);
     else if (shape == "cross") out = Cross(w, num("thickness", w * 0.16f));
     else if (shape == "check") out = Check(w, num("thickness", w * 0.16f));
+    else if (shape == "flag") {
+        FlagDesc d;
+        if (!ReadFlag(desc, d, error)) return false;
+        out = Flag(w, h, d);
+    }
     else {
         error = "unknown shape \"" + shape + "\"";
         return false;

@@ -22,11 +22,29 @@ struct GeneratedImage {
     Vector4 border{0, 0, 0, 0};  // suggested 9-slice insets: left, bottom, right, top (pixels)
 };
 
+// A flag: equal stripes with emblems painted over them, in order. Emblem sizes
+// and offsets are in units of the flag's height, from its centre (y up).
+struct FlagEmblem {
+    enum class Shape { Circle, Ring, Star, Cross, NordicCross, Saltire, Triangle, Diamond, Crescent };
+    Shape shape = Shape::Circle;
+    Color color = Color::White();
+    float scale = 1;            // 1, emblem size factor
+    Vector2 offset{0, 0};       // (0, 0), from the flag's centre
+};
+
+struct FlagDesc {
+    std::vector<Color> stripes;     // top to bottom, or hoist to fly when vertical
+    bool vertical = false;
+    float cornerRadius = 0.08f;     // 0.08, in units of the height
+    std::vector<FlagEmblem> emblems;
+};
+
 class SpriteGenerator {
 public:
     // Shapes: "roundedRect" (size, radius), "circle" (size), "ring" (size,
     // thickness), "softShadow" (size, radius, blur), "coin" (size), "gem"
-    // (size), "cross" (size, thickness), "check" (size, thickness).
+    // (size), "cross" (size, thickness), "check" (size, thickness), "flag"
+    // ([width, height], stripes, vertical, cornerRadius, emblems).
     // White shapes are meant to be tinted by the Image colour; coin and gem
     // are drawn in their own colours. False with `error` for an unknown shape
     // or bad parameters.
@@ -40,6 +58,7 @@ public:
     static GeneratedImage Gem(int size);
     static GeneratedImage Cross(int size, float thickness);
     static GeneratedImage Check(int size, float thickness);
+    static GeneratedImage Flag(int width, int height, const FlagDesc& desc);
 };
 
 }  // namespace up

@@ -182,9 +182,58 @@ TEST(ImageGeometry, GroupAlphaAndInactiveObjects) {
     EXPECT_TRUE(ui.Build().vertices.empty());
 }
 
+// RGB of a generated image at (x, row), row 0 at the top.
+Color PixelAt(const GeneratedImage& img, int x, int row) {
+    const uint8_t* p = &img.rgba[(size_t(row) * img.width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+void ExpectRgb(const Color& got, const Color& want, const char* where) {
+    EXPECT_NEAR(got.r, want.r, 0.02f) << where;
+    EXPECT_NEAR(got.g, want.g, 0.02f) << where;
+    EXPECT_NEAR(got.b, want.b, 0.02f) << where;
+}
+
+TEST(ImageGeometry, FlagStripesRunEitherWayAndEmblemsPaintOverThem) {
+    const Color red{1, 0, 0, 1}, white{1, 1, 1, 1}, blue{0, 0, 1, 1};
+    std::string error;
+    GeneratedImage img;
+    ASSERT_TRUE(SpriteGenerator::Generate(
+        nlohmann::json::parse(R"({"shape": "flag", "size": [90, 60], "stripes": ["#FF0000", "#FFFFFF", "#0000FF"]})"),
+        img, error)) << error;
+    ASSERT_EQ(img.width, 90);
+    ASSERT_EQ(img.height, 60);
+    ExpectRgb(PixelAt(img, 45, 10), red, "top stripe");
+    ExpectRgb(PixelAt(img, 45, 30), white, "middle stripe");
+    ExpectRgb(PixelAt(img, 45, 50), blue, "bottom stripe");
+    EXPECT_EQ(PixelAt(img, 0, 0).a, 0) << "rounded corner";
+    EXPECT_EQ(PixelAt(img, 45, 30).a, 1) << "opaque inside";
+
+    ASSERT_TRUE(SpriteGenerator::Generate(nlohmann::json::parse(R"({"shape": "flag", "size": [90, 60],
+        "stripes": ["#FF0000", "#FFFFFF", "#0000FF"], "vertical": true,
+        "emblems": [{"shape": "circle", "color": "#0000FF", "scale": 0.5}]})"), img, error)) << error;
+    ExpectRgb(PixelAt(img, 15, 30), red, "hoist stripe");
+    ExpectRgb(PixelAt(img, 75, 30), blue, "fly stripe");
+    ExpectRgb(PixelAt(img, 45, 30), blue, "emblem over the middle stripe");
+    ExpectRgb(PixelAt(img, 45, 5), white, "middle stripe outside the emblem");
+
+    // Bad descriptions name the field.
+    for (auto [desc, field] : std::initializer_list<std::pair<const char*, const char*>>{
+             {R"({"shape": "flag"})", "stripes"},
+             {R"({"shape": "flag", "stripes": []})", "stripes"},
+             {R"({"shape": "flag", "stripes": ["red"]})", "stripes[0]"},
+             {R"({"shape": "flag", "stripes": ["#FFFFFF"], "vertical": 1})", "vertical"},
+             {R"({"shape": "flag", "stripes": ["#FFFFFF"], "emblems": [{"shape": "dragon"}]})", "dragon"},
+             {R"({"shape": "flag", "stripes": ["#FFFFFF"], "emblems": [{"shape": "star", "offset": [1]}]})",
+              "emblems[0].offset"}}) {
+        error.clear();
+        EXPECT_FALSE(SpriteGenerator::Generate(nlohmann::json::parse(desc), img, error)) << desc;
+        EXPECT_NE(error.find(field), std::string::npos) << desc << " -> " << error;
+    }
+}
+
 TEST(ImageGeometry, EveryContentSpriteLoads) {
     for (const char* name : {"RoundedRect", "RoundedRectSmall", "Pill", "Circle", "Ring", "SoftShadow", "Coin", "Gem",
-                             "Cross", "Check"}) {
+                             "Cross", "Check", "FlagJapan", "FlagSweden", "FlagBrazil", "FlagTurkey"}) {
         std::string error;
         SpritePtr s = Sprite::LoadAsset(test::kContent, name, error);
         ASSERT_TRUE(s) << name << ": " << error;
