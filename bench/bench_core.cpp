@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/app/FrameLoop.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
@@ -14,14 +15,7 @@ struct Spinner : up::Component {
     void Update() override { angle += 90.0f * up::Time::deltaTime; }
 };
 
-void Frame(up::Scene& s) {
-    up::Time::Advance(1.0f / 60.0f);
-    s.RunFixedUpdate();
-    s.RunStartAndUpdate();
-    s.RunScheduler();
-    s.RunLateUpdate();
-    s.EndFrame();
-}
+void Frame(up::Scene& s) { up::StepFrame(s, 1.0f / 60.0f); }
 
 // 5,000 live objects, each with a Transform and one updating component, in
 // 50 parents of 100 children; one frame of every pass.

@@ -7,9 +7,11 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/app/FrameLoop.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -79,10 +81,11 @@ std::unique_ptr<Scene> BusyScene() {
     return scene;
 }
 
-void Step(Scene& scene) {
-    Time::Advance(1.0f / 60.0f);
-    scene.RunStartAndUpdate();
-    scene.RunLateUpdate();
+// One frame of the program's loop; `render` draws or plans it.
+void Step(Scene& scene, std::function<void(Scene&)> render = nullptr) {
+    FrameOptions options;
+    options.render = std::move(render);
+    StepFrame(scene, 1.0f / 60.0f, options);
 }
 
 void BM_PlanFrame(benchmark::State& state) {
@@ -90,8 +93,7 @@ void BM_PlanFrame(benchmark::State& state) {
     Step(*scene);
     RenderStats st;
     for (auto _ : state) {
-        Step(*scene);
-        st = Renderer::PlanFrame(*scene);
+        Step(*scene, [&st](Scene& s) { st = Renderer::PlanFrame(s); });
         benchmark::DoNotOptimize(st);
     }
     state.counters["draws"] = st.drawCalls;
@@ -108,15 +110,17 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     auto scene = BusyScene();
     for (int i = 0; i < 3; ++i) {  // shaders and uploads happen in the first frames
-        Step(*scene);
-        Renderer::RenderFrame(*scene);
-        Renderer::FinishFrame();
+        Step(*scene, [](Scene& s) {
+            Renderer::RenderFrame(s);
+            Renderer::FinishFrame();
+        });
     }
     surface.Finish();
     for (auto _ : state) {
-        Step(*scene);
-        Renderer::RenderFrame(*scene);
-        Renderer::FinishFrame();
+        Step(*scene, [](Scene& s) {
+            Renderer::RenderFrame(s);
+            Renderer::FinishFrame();
+        });
         surface.Finish();
     }
     const RenderStats& st = Renderer::lastFrameStats();

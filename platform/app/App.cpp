@@ -7,9 +7,8 @@
 #include <memory>
 
 #include "platform/animation/AlphaTarget.h"
-#include "platform/animation/AnimationSystem.h"
 #include "platform/animation/AnimationTypes.h"
-#include "platform/animation/SkinnedMeshRenderer.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/Platform.h"
 #include "platform/app/Window.h"
 #include "platform/input/Pointer.h"
@@ -97,59 +96,27 @@ AdOverlayView ToView(const TestAdOverlay& o) {
     return v;
 }
 
-// One frame of the loop, in the engine's fixed order.
-struct FrameRunner {
-    Scene& scene;
-    TestAdProvider& ads;
-    Window* window = nullptr;  // null when headless
-    double fixedAccumulator = 0;
-
-    void Run(float frameSeconds) {
-        // 1. Input. A press on a showing advertisement belongs to the advertisement.
-        Pointer::Update();
+// The program's frame: the test-ad overlay takes presses on it and counts
+// down after input; with a window, the scene, the interface and the overlay
+// are drawn and presented.
+FrameOptions ProgramFrame(TestAdProvider& ads, Window* window) {
+    FrameOptions o;
+    o.afterInput = [&ads](float frameSeconds) {
         if (Pointer::pressedThisFrame && Screen::width > 0 && Screen::height > 0 &&
             ads.PointerDown(Pointer::position.x / float(Screen::width),
                             1.0f - Pointer::position.y / float(Screen::height)))
             Pointer::Cancel();
         ads.Update(frameSeconds);
-        UISystem::Update(scene);
-        Time::Advance(frameSeconds);
-
-        // 2. Fixed steps for the accumulated scaled time.
-        fixedAccumulator += Time::deltaTime;
-        int steps = 0;
-        while (fixedAccumulator >= Time::fixedDeltaTime - 1e-6 && steps < 8) {
-            fixedAccumulator -= Time::fixedDeltaTime;
-            ++steps;
-            Time::inFixedStep = true;
-            float saved = Time::deltaTime;
-            Time::deltaTime = Time::fixedDeltaTime;
-            scene.RunFixedUpdate();
-            PhysicsWorld::For(scene).Step(Time::fixedDeltaTime);
-            Time::deltaTime = saved;
-            Time::inFixedStep = false;
-        }
-        if (steps == 8) fixedAccumulator = 0;  // falling behind: drop the backlog rather than spiral
-
-        // 3-6.
-        scene.RunStartAndUpdate();
-        scene.RunScheduler();
-        AnimationSystem::Update(scene);
-        scene.RunLateUpdate();
-        SkinnedMeshRenderer::SkinAll(scene);
-
-        // 7. Scene, interface, advertisement on top.
-        if (window) {
+    };
+    if (window)
+        o.render = [&ads, window](Scene& scene) {
             Renderer::RenderFrame(scene);
             UISystem::SetAdOverlay(ToView(ads.Overlay()));
             UISystem::Render(scene);
             window->Swap();
-        }
-        AudioDevice::Update();
-        // 8.
-        scene.EndFrame();
-    }
-};
+        };
+    return o;
+}
 
 }  // namespace
 
@@ -168,7 +135,7 @@ struct Engine::Impl {
     Window window;
     Window* win = nullptr;
     std::unique_ptr<Scene> scene;
-    std::unique_ptr<FrameRunner> runner;
+    FrameOptions frameOptions;
     bool fixedStep = true;
     bool paused = false;
     bool stopped = false;
@@ -181,7 +148,6 @@ Engine::Engine() : impl_(std::make_unique<Impl>()) {}
 
 Engine::~Engine() {
     Stop();
-    impl_->runner.reset();
     impl_->scene.reset();
     AudioDevice::Close();
     Platform::store = nullptr;
@@ -306,7 +272,7 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     m.scene->sceneLoader = [loader](Scene& s, int index) { return loader->BuildScene(s, index); };
     m.scene->LoadScene(0);
     m.scene->EndFrame();
-    m.runner = std::make_unique<FrameRunner>(FrameRunner{*m.scene, *m.ads, m.win});
+    m.frameOptions = ProgramFrame(*m.ads, m.win);
     m.last = std::chrono::steady_clock::now();
     return true;
 }
@@ -334,7 +300,7 @@ bool Engine::Frame(float seconds) {
     if (m.hooks.beforeFrame) m.hooks.beforeFrame();
     ++m.frame;
     if (m.win && m.frame == m.cl.atFrame) m.win->RequestScreenshot(m.cl.screenshotPath);
-    m.runner->Run(seconds);
+    StepFrame(*m.scene, seconds, m.frameOptions);
     if (m.win && m.frame == m.cl.atFrame && m.cl.frames < 0) return false;  // the screenshot was the point of the run
     return true;
 }

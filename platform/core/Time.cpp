@@ -20,6 +20,7 @@ void Time::Reset() {
     timeScale = 1;
     frameCount = timedFrameCount = 0;
     inFixedStep = false;
+    fixedTimeCarry = 0;
 }
 
 }  // namespace up

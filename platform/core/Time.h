@@ -15,6 +15,7 @@ struct Time {
     static inline long long frameCount = 0;     // frames since start
     static inline long long timedFrameCount = 0;  // frames in which scaled time advanced
     static inline bool inFixedStep = false;     // true while FixedUpdate runs; deltaTime is then fixedDeltaTime
+    static inline double fixedTimeCarry = 0;    // scaled seconds not yet taken by a fixed step
 
     // Advances the clocks by one frame of `realSeconds`.
     static void Advance(float realSeconds);

@@ -46,7 +46,7 @@ TEST_F(StartOrderTest, StoredSwitchesAreOnOnlyWhenExactlyOne) {
         GameObject* go = fresh.CreateGameObject("Managers");
         Manager* manager = go->AddComponent<Manager>();
         Haptics* haptics = go->AddComponent<Haptics>();
-        fresh.RunStartAndUpdate();
+        Frame();
         EXPECT_EQ(manager->soundOn, c.on) << c.stored;
         EXPECT_EQ(haptics->hapticsOn, c.on) << c.stored;
         Scene::SetCurrent(&scene);

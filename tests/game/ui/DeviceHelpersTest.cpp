@@ -53,7 +53,7 @@ TEST_F(DeviceHelpersTest, TwoStartsTenHoursApartLeaveTwoRemindersDueAfterTheSeco
         Scene level;
         Scene::SetCurrent(&level);
         level.CreateGameObject("Reminders")->AddComponent<Notifications>();
-        level.RunStartAndUpdate();
+        Frame();
         Scene::SetCurrent(&scene);
     };
     start();
@@ -77,7 +77,7 @@ TEST_F(DeviceHelpersTest, TwoStartsTenHoursApartLeaveTwoRemindersDueAfterTheSeco
 TEST_F(DeviceHelpersTest, RemindersUseTheDevicesLocalTime) {
     DeviceClock::Freeze(kNowTicks, 2 * kHourTicks);  // two hours ahead of UTC
     scene.CreateGameObject("Reminders")->AddComponent<Notifications>();
-    scene.RunStartAndUpdate();
+    Frame();
     ASSERT_EQ(notifications.scheduled.size(), 2u);
     EXPECT_EQ(notifications.scheduled[0].fireTime, kNowTicks + 25 * kHourTicks);
 }

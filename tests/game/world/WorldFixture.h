@@ -15,6 +15,7 @@
 #include "game/world/Segment.h"
 #include "game/world/World.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/Platform.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Random.h"
@@ -91,16 +92,8 @@ protected:
         return w;
     }
 
-    // One frame in the main loop's order.
-    void Frame(float dt = 1.0f / 60.0f) {
-        Time::Advance(dt);
-        scene.RunFixedUpdate();
-        PhysicsWorld::For(scene).Step(Time::fixedDeltaTime);
-        scene.RunStartAndUpdate();
-        scene.RunScheduler();
-        scene.RunLateUpdate();
-        scene.EndFrame();
-    }
+    // One frame of the program's loop.
+    void Frame(float dt = 1.0f / 60.0f) { StepFrame(scene, dt); }
 
     template <class T>
     static int CountInChildren(const Component* c) {

@@ -9,6 +9,7 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/animation/Animator.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -87,15 +88,8 @@ inline int AddParameter(AnimatorController& c, const std::string& name, Animator
     return int(c.parameters.size()) - 1;
 }
 
-// One frame of the main loop's order, with the animation step where it belongs.
-inline void Frame(Scene& scene, float dt) {
-    Time::Advance(dt);
-    scene.RunStartAndUpdate();
-    scene.RunScheduler();
-    AnimationSystem::Update(scene);
-    scene.RunLateUpdate();
-    scene.EndFrame();
-}
+// One frame of the program's loop.
+inline void Frame(Scene& scene, float dt) { StepFrame(scene, dt); }
 
 inline void Frames(Scene& scene, int n, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) Frame(scene, dt);

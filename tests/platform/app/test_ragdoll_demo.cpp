@@ -23,6 +23,7 @@
 #include "platform/animation/AnimatorController.h"
 #include "platform/animation/HumanoidRig.h"
 #include "platform/animation/SkinnedMeshRenderer.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/Window.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/InstantiateContext.h"
@@ -111,22 +112,14 @@ struct DemoRun {
     // step each). With a window, `beforeSwap` sees the drawn frame.
     template <class F>
     void Frame(Window* window, F&& beforeSwap) {
-        Time::Advance(kFrame);
-        Time::inFixedStep = true;
-        scene->RunFixedUpdate();
-        PhysicsWorld::For(*scene).Step(Time::fixedDeltaTime);
-        Time::inFixedStep = false;
-        scene->RunStartAndUpdate();
-        scene->RunScheduler();
-        AnimationSystem::Update(*scene);
-        scene->RunLateUpdate();
-        SkinnedMeshRenderer::SkinAll(*scene);
-        if (window) {
-            Renderer::RenderFrame(*scene);
-            beforeSwap();
-            window->Swap();
-        }
-        scene->EndFrame();
+        FrameOptions options;
+        if (window)
+            options.render = [&](Scene& s) {
+                Renderer::RenderFrame(s);
+                beforeSwap();
+                window->Swap();
+            };
+        StepFrame(*scene, kFrame, options);
         ++frames;
     }
     void Frame() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/FrameLoop.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
@@ -49,16 +50,8 @@ protected:
 
     PhysicsWorld& world() { return PhysicsWorld::For(scene); }
 
-    // One frame in the main loop's order, with one fixed step.
-    void Frame() {
-        Time::Advance(Time::fixedDeltaTime);
-        scene.RunFixedUpdate();
-        world().Step(Time::fixedDeltaTime);
-        scene.RunStartAndUpdate();
-        scene.RunScheduler();
-        scene.RunLateUpdate();
-        scene.EndFrame();
-    }
+    // One frame of the program's loop, with one fixed step.
+    void Frame() { StepFrame(scene, Time::fixedDeltaTime); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }

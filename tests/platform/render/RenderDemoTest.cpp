@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "GLTestContext.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/InstantiateContext.h"
 #include "platform/core/Scene.h"
@@ -54,14 +55,12 @@ protected:
 
     // Runs 30 frames of 1/60 s and reads the last one back.
     static void RenderFrames(Scene& scene, std::vector<uint8_t>& px) {
-        for (int f = 0; f < 30; ++f) {
-            Time::Advance(1.0f / 60.0f);
-            scene.RunStartAndUpdate();
-            scene.RunLateUpdate();
-            Renderer::RenderFrame(scene);
+        FrameOptions options;
+        options.render = [](Scene& s) {
+            Renderer::RenderFrame(s);
             Renderer::FinishFrame();
-            scene.EndFrame();
-        }
+        };
+        for (int f = 0; f < 30; ++f) StepFrame(scene, 1.0f / 60.0f, options);
         int w = 0, h = 0;
         ASSERT_TRUE(Renderer::ReadPixels(w, h, px));
         ASSERT_EQ(w, kWidth);
