@@ -26,6 +26,7 @@
 #include "game/world/Coin.h"
 #include "game/world/CoinEffect.h"
 #include "game/world/Segment.h"
+#include "game/world/BendController.h"
 #include "game/world/Skybox.h"
 #include "game/world/Treadmill.h"
 #include "game/world/Water.h"
@@ -68,6 +69,7 @@ void RegisterGameTypes() {
     RegisterType<CoinEffect>("CoinEffect");
     RegisterType<Water>("Water");
     RegisterType<Skybox>("Skybox");
+    RegisterType<BendController>("BendController");
     RegisterType<Goal>("Goal");
     RegisterType<Multiplier>("Multiplier");
     RegisterType<Chest>("Chest");

@@ -18,6 +18,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/FloatText.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
@@ -148,6 +149,13 @@ void Manager::CoinSound() {
 void Manager::UpgradeSound() { Play(upgradeClip, kUpgradeClipStart); }
 void Manager::BoostSound() { Play(boostClip, kBoostClipStart); }
 
-float Manager::Bend(float) const { return 0; }
+float Manager::Bend(float zPos) const {
+    float originZ = 0;
+    if (curvatureOrigin) originZ = curvatureOrigin->transform().position().z;
+    else Log::ErrorOnce("manager-curvature-origin", "Manager: curvatureOrigin is not set; the bend counts from z = 0");
+    float d = zPos - originZ;
+    float e = d > flatMargin ? d - flatMargin : 0.0f;
+    return curvature * e * e * 1e-5f;
+}
 
 }  // namespace up

@@ -23,10 +23,10 @@ public:
     Color buttonColorMult{0.2f, 0.6f, 1.0f, 1};  // base colour the coin-multiplier button copies
     std::shared_ptr<AudioClip> buttonClip, coinClip, upgradeClip, boostClip;  // "clip:Name"
     float soundVolume = 0.8f;          // 0.8, volume of the interface clips (0..1)
-    bool useCurvature = true;          // world bend on (see Bend)
-    Ref<GameObject> curvatureOrigin;   // the point the world bends away from
+    bool useCurvature = true;          // true, tile labels and rival markers follow the bend (see Bend)
+    Ref<GameObject> curvatureOrigin;   // the point the world bends away from; the flying rider after the launch
     float flatMargin = 0;              // 0, world units ahead of the origin that stay flat
-    float curvature = 0;               // 0, strength of the bend
+    float curvature = 0;               // 0, drop in 1e-5 world units per square unit beyond the margin (as BendController's)
     std::vector<EffectAndType> buttonEffects;  // purchase effects of the upgrade buttons, by position
 
     // State.
@@ -61,7 +61,11 @@ public:
     // Whether this frame allows StartGame (every condition of the menu's run start).
     bool CanStartRun() const;
 
-    // The world bend at a z position (flat until the curvature lands).
+    // World units by which a point at world z `zPos` is lowered:
+    // curvature * 1e-5 * (d - flatMargin)^2 with d = zPos - the origin's z, 0
+    // for d <= flatMargin (behind the origin too). Callers subtract it from
+    // the height they would use. With no origin set the bend counts from z = 0
+    // (logged once). For a full world point placed on screen use WorldBend.
     float Bend(float zPos) const;
 
     static void Reflect(Reflector<Manager>& r);

@@ -2,6 +2,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"  // Camera::Reflect reads its targetTexture field
+#include "platform/render/WorldBend.h"
 #include "platform/ui/RectTransform.h"
 
 namespace up {
@@ -11,6 +12,7 @@ void ScreenFollow::Reflect(Reflector<ScreenFollow>& r) {
     r.Field("label", &ScreenFollow::label);
     r.Field("worldOffset", &ScreenFollow::worldOffset);
     r.Field("screenOffset", &ScreenFollow::screenOffset);
+    r.Field("bendTarget", &ScreenFollow::bendTarget);
 }
 
 void ScreenFollow::LateUpdate() {
@@ -19,7 +21,8 @@ void ScreenFollow::LateUpdate() {
         ShowLabel(false);
         return;
     }
-    Vector3 screen = cam->WorldToScreenPoint(target->position() + worldOffset);
+    Vector3 point = target->position() + worldOffset;
+    Vector3 screen = bendTarget ? WorldBend::ScreenPoint(*cam, point) : cam->WorldToScreenPoint(point);
     if (screen.z <= 0) {  // behind the camera
         ShowLabel(false);
         return;

@@ -2,7 +2,9 @@
 // world: every frame the target's position is projected with the main camera
 // and the element's anchored position moved there. The element's `label`
 // child is shown only while the target is active and in front of the camera.
-// Used for the speed readout that rides above the vehicle.
+// Used for the speed readout that rides above the vehicle and the runway's
+// reward labels. The point is bent the way the world shaders bend the world
+// (WorldBend), unless its owner lowers it itself (bendTarget false).
 #pragma once
 
 #include "platform/content/Reflect.h"
@@ -17,6 +19,7 @@ public:
     Ref<GameObject> label;            // shown while the point is visible; a child of this object
     Vector3 worldOffset{0, 0, 0};     // none, added to the target's position, world units
     Vector2 screenOffset{0, 0};       // none, added on screen, interface units
+    bool bendTarget = true;           // true, project the point where the bent world is drawn; false when the target is already lowered (Manager.Bend)
 
     void LateUpdate() override;
 

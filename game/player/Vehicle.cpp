@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/flow/Manager.h"
+#include "game/world/BendController.h"
 #include "game/flow/SaveKeys.h"
 #include "game/player/ApplyUV.h"
 #include "game/player/Jumper.h"
@@ -200,6 +201,7 @@ void Vehicle::Launch(float force) {
     ragdoll->Velocity({0, kLaunchUpShare * force, force});
     // 7. The world bends around the flying rider.
     if (hip && Manager::instance) Manager::instance->curvatureOrigin = Ref<GameObject>(&hip->gameObject());
+    if (hip && BendController::instance) BendController::instance->curveOrigin = Ref<GameObject>(&hip->gameObject());
     // 8.
     if (vessel) vessel->transform().SetParent(nullptr, true);
 }

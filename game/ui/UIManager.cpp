@@ -17,6 +17,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/WorldBend.h"
 #include "platform/services/Browser.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Canvas.h"
@@ -217,8 +218,8 @@ void UIManager::OpenCredits() {
 void UIManager::CoinPopup(const Vector3& pos, int amount, bool useMultiplier, const std::string& sentence) {
     Camera* cam = uiCamera ? uiCamera.Get() : Camera::main();
     if (!cam || !canvas) return;
-    // 1.
-    Vector3 s = cam->WorldToScreenPoint(pos);
+    // 1. Where the bent world draws the coin.
+    Vector3 s = WorldBend::ScreenPoint(*cam, pos);
     // 2. Exactly white text (a dark environment) takes the plain template.
     Color textColor = World::instance ? World::instance->GetCurrentSegmentColor() : Color::White();
     const PrefabRef& templ = textColor == Color::White() ? coinPopup : coinPopupDark;

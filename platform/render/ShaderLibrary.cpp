@@ -49,7 +49,7 @@ layout(location = 9) in vec4 i_Emission;   // rgb emission x bloom, a extra glow
 
 mat4 UpModel() { return mat4(i_Model0, i_Model1, i_Model2, i_Model3); }
 
-// The world curving away ahead of the origin.
+// The world curving away ahead of the origin (WorldBend::Apply does the same on the CPU).
 vec3 UpBend(vec3 p) {
     vec3 dir = vec3(_ReferenceDirection.x, 0.0, _ReferenceDirection.z);
     float len = length(dir);

@@ -13,6 +13,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
+#include "platform/render/WorldBend.h"
 
 namespace up {
 namespace {
@@ -197,6 +198,39 @@ TEST_P(RenderGL, ShadersLowerTheWorldAsTheBendFormulaSays) {
     double bent = blobRow();
     EXPECT_NEAR(bent, cam->WorldToScreenPoint({0, float(4 - drop), 40}).y, 1.5);
     EXPECT_LT(bent, flat - 3);
+}
+
+TEST_P(RenderGL, WorldBendPutsAPointWhereTheShadersDrawIt) {
+    // Interface elements over world points project WorldBend's point; with a
+    // turned reference direction and the horizon sway on, it must still land
+    // on the drawn geometry.
+    Scene scene;
+    Camera* cam = AddCamera(scene, Color::Black());
+    auto* box = scene.CreateGameObject("Marker")->AddComponent<MeshRenderer>();
+    box->mesh = std::make_shared<Mesh>(MeshBuilder::Box());
+    box->SetSharedMaterial(std::make_shared<Material>(Shader::Find("Unlit")));
+    const Vector3 point{-1, 3, 40};
+    box->transform().SetPosition(point);
+    box->transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+    Shader::SetGlobalVector("_CurveOrigin", {0, 0, 2, 0});
+    Shader::SetGlobalVector("_ReferenceDirection", {0.15f, 0.3f, 1, 0});  // y is ignored: the ground plane
+    Shader::SetGlobalFloat("_Curvature", 0.0025f);
+    Shader::SetGlobalFloat("_FlatMargin", 8);
+    Shader::SetGlobalVector("_Scale", {0.4f, 0, 1, 0});
+    Shader::SetGlobalFloat("_HorizonWaveFrequency", 0.06f);
+    Renderer::RenderFrame(scene);
+    auto px = Read();
+    Renderer::FinishFrame();
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (Screen(px, x, y).g > 128) sx += x, sy += y, n += 1;
+    ASSERT_GT(n, 0) << "the marker is on screen";
+    Vector3 want = WorldBend::ScreenPoint(*cam, point);
+    Vector3 flat = cam->WorldToScreenPoint(point);
+    EXPECT_NEAR(sx / n, want.x, 1.0);
+    EXPECT_NEAR(sy / n, want.y, 1.0);
+    EXPECT_GT(std::fabs(want.x - flat.x) + std::fabs(want.y - flat.y), 4) << "the case bends the point visibly";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
