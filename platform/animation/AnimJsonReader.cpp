@@ -1,4 +1,5 @@
 #include "platform/animation/AnimJsonReader.h"
+#include "platform/content/ContentJson.h"
 
 #include <fstream>
 #include <sstream>
@@ -12,13 +13,10 @@ Json AnimJsonReader::ReadFile(const std::string& path, const std::string& shownN
     if (!in) throw Error(shownName + ": cannot read the file");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return Json::parse(ss.str(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        throw Error(shownName + ": malformed JSON: " + what);
-    }
+    Json j;
+    std::string error;
+    if (!ParseContentJson(ss.str(), shownName, j, error)) throw Error(error);
+    return j;
 }
 
 AnimJsonReader::Scope::Scope(AnimJsonReader& r, const std::string& field) : reader(r) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/content/ContentJson.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 
@@ -40,7 +41,7 @@ std::unique_ptr<PrefabDef> ParseObject(const Json& j, ParseContext& ctx, std::ve
     auto node = std::make_unique<PrefabDef>();
     node->file = ctx.file;
     node->name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : defaultName;
-    ctx.objectPath.push_back(node->name);
+    ParseContext::ObjectScope objectScope(ctx, node->name);
     for (auto& [key, value] : j.items()) {
         bool known = false;
         for (const char* k : kObjectKeys) known = known || key == k;
@@ -74,7 +75,7 @@ std::unique_ptr<PrefabDef> ParseObject(const Json& j, ParseContext& ctx, std::ve
     }
     if (j.contains("layer")) {
         ParseContext::FieldScope f(ctx, "layer");
-        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+        if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 || j["layer"].get<int64_t>() > 31)
             ctx.Fail("expected a layer number 0..31");
         node->layer = j["layer"].get<int>();
     }
@@ -112,13 +113,10 @@ std::unique_ptr<PrefabDef> ParseObject(const Json& j, ParseContext& ctx, std::ve
         ParseContext::FieldScope f(ctx, "children");
         const Json& list = j["children"];
         if (!list.is_array()) ctx.Fail("expected a list");
-        std::vector<std::string> saved = ctx.fieldPath;
-        ctx.fieldPath.clear();
+        ParseContext::FreshFieldPath fresh(ctx);
         for (size_t i = 0; i < list.size(); ++i)
             node->children.push_back(ParseObject(list[i], ctx, pending, "Child" + std::to_string(i)));
-        ctx.fieldPath = saved;
     }
-    ctx.objectPath.pop_back();
     return node;
 }
 
@@ -202,18 +200,33 @@ std::string ReadFile(const std::string& path, bool& ok) {
     return ss.str();
 }
 
+// Names and texts quoted from a file may hold line breaks and other control
+// characters; an error stays one line.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7f) {
+            out.push_back(char(c));
+            continue;
+        }
+        static const char* hex = "0123456789abcdef";
+        out += "\\x";
+        out.push_back(hex[c >> 4]);
+        out.push_back(hex[c & 15]);
+    }
+    return out;
+}
+
 }  // namespace
 
 // ---- public ------------------------------------------------------------------
 
 Json ContentLoader::ParseJson(const std::string& text, const std::string& file) {
-    try {
-        return Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        throw ContentError(file + ": malformed JSON: " + what);
-    }
+    Json j;
+    std::string error;
+    if (!ParseContentJson(text, file, j, error)) throw ContentError(error);
+    return j;
 }
 
 Json ContentLoader::ReadJsonFile(const std::string& path, const std::string& shownName) {
@@ -256,7 +269,8 @@ std::unique_ptr<SceneDef> ContentLoader::CompileScene(const Json& j, const std::
 std::shared_ptr<Prefab> Prefab::LoadAsset(const std::string& contentDir, const std::string& name, std::string& error) {
     std::string shown = "prefabs/" + name + ".json";
     std::string path = contentDir + "/" + shown;
-    if (!fs::exists(path)) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
         error = "no template '" + name + "' (" + shown + ")";
         return nullptr;
     }
@@ -303,7 +317,11 @@ bool ContentLoader::LoadAll(const std::string& contentDir, std::string& error) {
                 if (!AssetCache<Prefab>::Get(name, err)) throw ContentError(err);
             }
     } catch (const ContentError& e) {
-        error = e.what();
+        error = OneLine(e.what());
+        return false;
+    } catch (const std::exception& e) {
+        // A reader below that threw something of its own: still one line, still refused.
+        error = OneLine(std::string("cannot read the content: ") + e.what());
         return false;
     }
     return true;

@@ -138,4 +138,22 @@ void InstantiateContext::RunDeferred() {
     deferred_.clear();
 }
 
+bool IsAssetName(const std::string& name, std::string& error) {
+    constexpr size_t kMaxLength = 128;  // leaves room for the folder and extension within a file name's 255 bytes
+    if (name.empty()) {
+        error = "empty asset name";
+        return false;
+    }
+    if (name.size() > kMaxLength) {
+        error = "asset name '" + name.substr(0, 32) + "...' is longer than " + std::to_string(kMaxLength) + " characters";
+        return false;
+    }
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') {
+            error = "an asset name may not hold folder separators or control characters";
+            return false;
+        }
+    return true;
+}
+
 }  // namespace up

@@ -74,6 +74,20 @@ public:
         ~IndexScope() { ctx.fieldPath.pop_back(); }
         ParseContext& ctx;
     };
+    // One object deeper: its name joins the object path.
+    struct ObjectScope {
+        ObjectScope(ParseContext& c, const std::string& name) : ctx(c) { ctx.objectPath.push_back(name); }
+        ~ObjectScope() { ctx.objectPath.pop_back(); }
+        ParseContext& ctx;
+    };
+    // A child object starts a field path of its own; the parent's comes back
+    // when the scope ends, also when a failure unwinds through it.
+    struct FreshFieldPath {
+        explicit FreshFieldPath(ParseContext& c) : ctx(c), saved(std::move(c.fieldPath)) { ctx.fieldPath.clear(); }
+        ~FreshFieldPath() { ctx.fieldPath = std::move(saved); }
+        ParseContext& ctx;
+        std::vector<std::string> saved;
+    };
 };
 
 class InstantiateContext {
@@ -102,6 +116,10 @@ struct ContentDir {
     static void SetBase(const std::string& dir);
 };
 
+// Whether `name` can name an asset file: 1..128 characters, no folder
+// separators, no control characters. False with the reason in `error`.
+bool IsAssetName(const std::string& name, std::string& error);
+
 // Loads each named asset of type A once (A::LoadAsset(contentDir, name, error))
 // and shares it.
 template <class A>
@@ -111,6 +129,7 @@ public:
         auto& m = Map();
         auto it = m.find(name);
         if (it != m.end()) return it->second;
+        if (!IsAssetName(name, error)) return nullptr;
         auto a = A::LoadAsset(ContentDir::Get(), name, error);
         if (!a && !ContentDir::Base().empty()) {
             std::string baseError;

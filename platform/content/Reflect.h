@@ -17,6 +17,7 @@
 // `kAssetKind` and `LoadAsset` ("material:Name", "mesh:Name", ...).
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,7 +66,10 @@ template <class T>
 Assigner<T> Constant(T v) {
     return [v = std::move(v)](T& out, InstantiateContext&) { out = v; };
 }
+// A number that fits a float (finite, within its range); fails otherwise.
 float Number(const Json& j, ParseContext& ctx);
+// A whole number that fits an int; fails otherwise.
+int Integer(const Json& j, ParseContext& ctx);
 }  // namespace detail
 
 template <> struct FieldCodec<bool> {
@@ -76,8 +80,7 @@ template <> struct FieldCodec<bool> {
 };
 template <> struct FieldCodec<int> {
     static Assigner<int> Compile(const Json& j, ParseContext& ctx) {
-        if (!j.is_number_integer()) ctx.Fail("expected an integer");
-        return detail::Constant(j.get<int>());
+        return detail::Constant(detail::Integer(j, ctx));
     }
 };
 template <> struct FieldCodec<float> {
@@ -86,7 +89,9 @@ template <> struct FieldCodec<float> {
 template <> struct FieldCodec<double> {
     static Assigner<double> Compile(const Json& j, ParseContext& ctx) {
         if (!j.is_number()) ctx.Fail("expected a number");
-        return detail::Constant(j.get<double>());
+        double v = j.get<double>();
+        if (!std::isfinite(v)) ctx.Fail("number out of range");
+        return detail::Constant(v);
     }
 };
 template <> struct FieldCodec<std::string> {
@@ -129,7 +134,7 @@ struct FieldCodec<E, std::enable_if_t<detail::IsUpEnum<E>::value>> {
     static Assigner<E> Compile(const Json& j, ParseContext& ctx) {
         E v{};
         if (j.is_number_integer()) {
-            int i = j.get<int>();
+            int i = detail::Integer(j, ctx);
             if (i < 0 || size_t(i) >= EnumNames(E{}).size()) ctx.Fail("enum value out of range");
             v = E(i);
         } else if (!j.is_string() || !ParseEnum(j.get<std::string>(), v)) {

@@ -1,4 +1,5 @@
 #include "platform/physics/PhysicsSettings.h"
+#include "platform/content/ContentJson.h"
 
 #include <array>
 #include <fstream>
@@ -71,12 +72,7 @@ bool PhysicsSettings::Load(const std::string& contentDir, std::string& error) {
 
 bool PhysicsSettings::LoadFromText(const std::string& text, const std::string& fileName, std::string& error) {
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const std::exception& e) {
-        error = fileName + ": " + e.what();
-        return false;
-    }
+    if (!ParseContentJson(text, fileName, j, error)) return false;
     if (!j.is_object()) {
         error = fileName + ": expected an object";
         return false;

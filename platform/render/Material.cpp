@@ -1,4 +1,5 @@
 #include "platform/render/Material.h"
+#include "platform/content/ContentJson.h"
 
 #include <algorithm>
 #include <cstring>
@@ -236,8 +237,9 @@ bool Material::FromJson(const Json& j, const std::string& file, Material& out, s
     };
     if (!j.is_object()) return fail("(root)", "expected an object");
     if (!j.contains("shader") || !j["shader"].is_string()) return fail("shader", "expected a shader name");
-    auto shader = Shader::Find(j["shader"].get<std::string>());
-    if (!shader) return fail("shader", "unknown shader '" + j["shader"].get<std::string>() + "'");
+    std::string shaderError;
+    auto shader = Shader::Find(j["shader"].get<std::string>(), &shaderError);
+    if (!shader) return fail("shader", shaderError);
     out.SetShader(shader);
     for (auto& [key, v] : j.items()) {
         std::string why;
@@ -320,11 +322,8 @@ std::shared_ptr<Material> Material::LoadAsset(const std::string& contentDir, con
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded()) {
-        error = shown + ": not valid JSON";
-        return nullptr;
-    }
+    Json j;
+    if (!ParseContentJson(ss.str(), shown, j, error)) return nullptr;
     auto m = std::make_shared<Material>();
     m->name = name;
     if (!FromJson(j, shown, *m, error)) return nullptr;

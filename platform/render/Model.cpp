@@ -1,4 +1,5 @@
 #include "platform/render/Model.h"
+#include "platform/content/ContentJson.h"
 
 #include <filesystem>
 #include <fstream>
@@ -171,11 +172,8 @@ std::shared_ptr<Mesh> Model::LoadMesh(const std::string& contentDir, const std::
     std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded()) {
-        error = shown + ": not valid JSON";
-        return nullptr;
-    }
+    Json j;
+    if (!ParseContentJson(ss.str(), shown, j, error)) return nullptr;
     std::vector<ModelPart> parts;
     if (!Parse(j, shown, parts, error)) return nullptr;
     return Build(parts, name);

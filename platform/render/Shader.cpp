@@ -63,7 +63,7 @@ const Shader::Default* Shader::FindDefault(int property) const {
     return nullptr;
 }
 
-std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+std::shared_ptr<Shader> Shader::Find(const std::string& name, std::string* error) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     auto s = std::make_shared<Shader>();
@@ -71,9 +71,16 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     if (!ShaderLibrary::Builtin(name, *s)) {
         namespace fs = std::filesystem;
         fs::path dir = fs::path(ContentDir::Get()) / "shaders";
-        if (!ReadFile(dir / (name + ".vert"), s->vertexSource) || !ReadFile(dir / (name + ".frag"), s->fragmentSource)) {
-            Log::ErrorOnce("shader:" + name, "shader '" + name + "' is neither built in nor in shaders/" + name +
-                                                 ".vert + .frag");
+        std::string why;
+        if (!IsAssetName(name, why)) {
+            why = "shader: " + why;
+        } else if (!ReadFile(dir / (name + ".vert"), s->vertexSource) ||
+                   !ReadFile(dir / (name + ".frag"), s->fragmentSource)) {
+            why = "unknown shader '" + name + "' (neither built in nor in shaders/" + name + ".vert + .frag)";
+        }
+        if (!why.empty()) {
+            if (error) *error = why;
+            else Log::ErrorOnce("shader:" + name, why);
             return nullptr;
         }
         s->name = name;

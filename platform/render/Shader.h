@@ -33,7 +33,9 @@ class Texture;
 class Shader {
 public:
     // Built-in or content shader; null (and one logged error) when unknown.
-    static std::shared_ptr<Shader> Find(const std::string& name);
+    // With `error`, a shader that cannot be had is reported there instead of
+    // in the log (content loading turns it into its one error line).
+    static std::shared_ptr<Shader> Find(const std::string& name, std::string* error = nullptr);
 
     // Stable small integer for a property name; the same name always gives the same id.
     static int PropertyToID(const std::string& name);

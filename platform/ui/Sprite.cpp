@@ -1,4 +1,5 @@
 #include "platform/ui/Sprite.h"
+#include "platform/content/ContentJson.h"
 
 #include <filesystem>
 #include <fstream>
@@ -56,8 +57,9 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
     std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    if (!ParseContentJson(ss.str(), shown, j, error)) return nullptr;
+    if (!j.is_object()) {
         error = shown + ": not a JSON object";
         return nullptr;
     }

@@ -175,12 +175,28 @@ TEST_F(ContentTest, BrokenContentGivesOneLineNamingFileObjectAndField) {
         {R"({"name":"R","colour":1})", "prefabs/T.json: R: colour: unknown field"},
         {R"({"name":"R","components":[{"type":"Holder","tint":[2,0,0]}]})", "prefabs/T.json: R: Holder.tint:"},
         {R"({"name": "R", )", "prefabs/T.json: malformed JSON"},
+        // A failure inside a child object unwinds through the parent's scopes.
+        {R"({"name":"R","children":[{"name":"K","zz":1}]})", "prefabs/T.json: R/K: zz: unknown field"},
+        {R"({"name":"R","children":[{"name":"K","children":[{"name":"L","prefab":"prefab:Nowhere"}]}]})",
+         "prefabs/T.json: R/K/L: prefab: no template 'Nowhere'"},
+        // Numbers beyond what the field can hold.
+        {R"({"name":"R","components":[{"type":"Holder","speed":1e999}]})", "prefabs/T.json: malformed JSON: number overflow"},
+        {R"({"name":"R","components":[{"type":"Holder","speed":1e300}]})", "prefabs/T.json: number 1e+300 (after \"speed\") is out of range"},
+        {R"({"name":"R","components":[{"type":"Holder","count":3000000000}]})", "prefabs/T.json: R: Holder.count: integer out of range"},
+        {R"({"name":"R","components":[{"type":"Holder","count":-3000000000}]})", "prefabs/T.json: R: Holder.count: integer out of range"},
+        {R"({"name":"R","layer":4294967299})", "prefabs/T.json: R: layer: expected a layer number 0..31"},
     };
     for (const Case& c : cases) {
         std::string err = ErrorOf(c.json);
         EXPECT_EQ(err.rfind(c.expected, 0), 0u) << "got: " << err;
         EXPECT_EQ(err.find('\n'), std::string::npos) << err;
     }
+    // A name longer than a file name can be is refused before any file is looked for.
+    std::string longName(300, 'A');
+    std::string err = ErrorOf(R"({"name":"R","children":[{"prefab":"prefab:)" + longName + R"("}]})");
+    EXPECT_EQ(err.rfind("prefabs/T.json: R/Child0: prefab: asset name 'AAAA", 0), 0u) << err;
+    err = ErrorOf(R"({"name":"R","prefab":"prefab:../settings"})");
+    EXPECT_EQ(err, "prefabs/T.json: R: prefab: an asset name may not hold folder separators or control characters");
 }
 
 TEST_F(ContentTest, ScenesLoadWithTemplateInstancesAndClonesKeepOutsideReferences) {

@@ -1,0 +1,36 @@
+#include "platform/content/ContentJson.h"
+
+#include <cmath>
+#include <limits>
+
+namespace up {
+
+bool ParseContentJson(const std::string& text, const std::string& shownName, nlohmann::json& out, std::string& error) {
+    using Json = nlohmann::json;
+    std::string lastKey, badNumber;
+    auto check = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::key && parsed.is_string()) lastKey = parsed.get<std::string>();
+        if (event == Json::parse_event_t::value && parsed.is_number_float() && badNumber.empty()) {
+            double v = parsed.get<double>();
+            if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+                badNumber = parsed.dump() + (lastKey.empty() ? "" : " (after \"" + lastKey.substr(0, 64) + "\")");
+        }
+        return true;
+    };
+    try {
+        out = Json::parse(text, check, true, true);
+    } catch (const Json::exception& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, ..." -> from "parse error".
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        error = shownName + ": malformed JSON: " + what;
+        return false;
+    }
+    if (!badNumber.empty()) {
+        error = shownName + ": number " + badNumber + " is out of range";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace up
