@@ -16,6 +16,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SweptDynamicsWorld.h"
 
 namespace up {
 
@@ -30,6 +31,10 @@ constexpr float kSleepAngular = 0.1f;    // rad/s
 constexpr float kMaxRayLength = 1e6f;    // an "infinite" ray, world units
 constexpr float kTouchTolerance = 1e-4f; // overlap queries count touching within this distance
 constexpr float kCcdMotion = 0.5f;       // metres per step (30 m/s) above which bodies sweep; floors are thicker
+// A fast body's sweep stops at static colliders and at the bodies of other
+// objects, never at those of its own: bodies joined to it through any chain
+// of joints, or under the same root object (a ragdoll's limbs fly along with
+// their hip, and a sweep that takes them for standing obstacles stalls it).
 
 struct BodyRec;
 struct ColRec;
@@ -135,6 +140,7 @@ struct BodyRec {
     int layer = 0;
     uint64_t version = 0;
     bool posed = false;
+    int assembly = -1;  // bodies with the same value are one object to the sweeps (set before each step's sweeps)
     FilterInfo filter;
 };
 
@@ -220,13 +226,13 @@ std::unordered_map<const Scene*, std::unique_ptr<PhysicsWorld>>& Worlds() {
 
 // ---- the world's state -------------------------------------------------------
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl : bt::SweepFilter {
     PhysicsWorld* self;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    bt::SweptDynamicsWorld world{&dispatcher, &broadphase, &solver, &config, this};
     PairFilter pairFilter;
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -1059,6 +1065,45 @@ struct PhysicsWorld::Impl {
             j.constraint = std::move(c);
         }
         world.addConstraint(j.constraint.get(), !j.comp->enableCollision);
+    }
+
+    // ---- what stops a sweep --------------------------------------------------------
+
+    std::vector<size_t> assemblyLink;  // union-find over body indices, rebuilt before each step's sweeps
+    std::unordered_map<const Transform*, size_t> assemblyRoots;
+
+    size_t AssemblyOf(size_t i) {
+        while (assemblyLink[i] != i) i = assemblyLink[i] = assemblyLink[assemblyLink[i]];
+        return i;
+    }
+    void JoinAssemblies(size_t a, size_t b) {
+        a = AssemblyOf(a);
+        b = AssemblyOf(b);
+        if (a != b) assemblyLink[std::max(a, b)] = std::min(a, b);
+    }
+
+    // Hierarchies and joints do not change within a step: one pass over the
+    // bodies, only in steps where something sweeps.
+    void BeginSweeps() override {
+        assemblyLink.resize(bodies.size());
+        assemblyRoots.clear();
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            assemblyLink[i] = i;
+            const Transform* root = bodies[i]->t;
+            while (root->parent()) root = root->parent();
+            auto [it, fresh] = assemblyRoots.emplace(root, i);
+            if (!fresh) JoinAssemblies(i, it->second);
+        }
+        for (auto& j : joints)
+            if (j->constraint && j->a && j->b) JoinAssemblies(j->a->index, j->b->index);
+        for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->assembly = int(AssemblyOf(i));
+    }
+
+    bool StopsSweep(const btCollisionObject& mover, const btCollisionObject& other) const override {
+        auto* m = static_cast<const FilterInfo*>(mover.getUserPointer());
+        auto* o = static_cast<const FilterInfo*>(other.getUserPointer());
+        if (!m || !o || !m->owner || !o->owner) return true;  // static colliders always stop it
+        return m->owner->assembly != o->owner->assembly;
     }
 
     // ---- step ------------------------------------------------------------------
