@@ -14,6 +14,7 @@
 #include "game/ui/UIDisable.h"
 #include "game/ui/UIManager.h"
 #include "game/finish/Chest.h"
+#include "game/finish/ChestPopup.h"
 #include "game/finish/EndOfLevel.h"
 #include "game/finish/Goal.h"
 #include "game/finish/LeaderBoard.h"
@@ -73,6 +74,7 @@ void RegisterGameTypes() {
     RegisterType<Goal>("Goal");
     RegisterType<Multiplier>("Multiplier");
     RegisterType<Chest>("Chest");
+    RegisterType<ChestPopup>("ChestPopup");
     RegisterType<EndOfLevel>("EndOfLevel");
     RegisterType<LeaderBoard>("LeaderBoard");
     RegisterType<Tacho>("Tacho");

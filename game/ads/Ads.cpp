@@ -1,6 +1,7 @@
 #include "game/ads/Ads.h"
 
 #include "game/economy/Money.h"
+#include "game/finish/ChestPopup.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Manager.h"
 #include "game/flow/SaveKeys.h"
@@ -55,11 +56,13 @@ void Ads::AdStopped() {
 
 void Ads::AdAvailabilityChanged(bool b) {
     // The powerup offer card, the upgrade buttons, the powerup gates, the
-    // chest and powerup overlays and the skin shop's video button join this
+    // powerup overlay and the skin shop's video button join this
     // list as those offers arrive. The offline-earnings popup:
     if (UIManager::instance && UIManager::instance->MenuActive() && Money::instance &&
         Money::instance->offlineEarningsPopupActive)
         Money::instance->SetDoubleButton(b);
+    // The chest popup's open button is covered while no video is available.
+    if (ChestPopup::instance && ChestPopup::instance->collectOverlay) ChestPopup::instance->collectOverlay->SetActive(!b);
     rvAvailable = b;
 }
 

@@ -6,6 +6,7 @@
 #include "game/ads/Ads.h"
 #include "game/economy/Money.h"
 #include "game/finish/Chest.h"
+#include "game/finish/ChestPopup.h"
 #include "game/finish/Goal.h"
 #include "game/finish/Tacho.h"
 #include "game/flow/Manager.h"
@@ -17,6 +18,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/app/Platform.h"
 #include "platform/core/FloatText.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 
@@ -47,11 +49,10 @@ void EndOfLevel::EnableEndOfLevelUI(int coinReward, Ref<Chest> chest) {
     // 1.
     if (World::instance) World::instance->Confetti();
     // 2. The menu interface in its level-end mode opens the chest offer or the final screen.
-    if (UIManager::instance) UIManager::instance->EnableMenuUI(true, chest);
-    //    The chest offer comes with the chest popup; until then a passed chest
-    //    leads straight on to the final screen, as does an interface that did
-    //    not open it.
-    if (!finalScreenShown_) EnableFinalScreen();
+    if (UIManager::instance)
+        UIManager::instance->EnableMenuUI(true, chest);
+    else
+        Log::ErrorOnce("EndOfLevel.UIManager", "EndOfLevel: no UIManager in the scene; the level end shows nothing");
     // 3.
     if (UIManager::instance) UIManager::instance->ShowSettings(false);
 }
@@ -104,10 +105,24 @@ void EndOfLevel::ReportLevel(int completedLevel, int reward) {
     j["coins"] = rounded(money ? money->money : 0.0, 100);
     j["gems"] = money ? static_cast<long long>(std::floor(money->gems)) : 0;  // stored whole, rounded down
     j["reward"] = reward;
-    j["chest"] = chestPassed_;
+    j["chest"] = ChestReport();
     j["rank"] = nullptr;  // the leaderboard place, once the leaderboard keeps one
     j["seconds"] = rounded(Time::time - levelStartTime_, 100);
     Platform::reportLine(j.dump());
+}
+
+nlohmann::ordered_json EndOfLevel::ChestReport() const {
+    // null when no chest was offered; otherwise its content and whether its video was watched.
+    const ChestPopup* popup = ChestPopup::instance.Get();
+    if (!chestPassed_ || !popup || !popup->offered()) return nullptr;
+    const ChestContent& c = popup->offeredContent();
+    nlohmann::ordered_json j;
+    j["type"] = ToString(c.type);
+    if (c.type == ChestType::Coins) j["amount"] = c.coinAmount;
+    if (c.type == ChestType::Gems) j["amount"] = c.gemAmount;
+    if (c.type == ChestType::Skin) j["skinIndex"] = c.skinIndex;
+    j["opened"] = popup->opened();
+    return j;
 }
 
 void EndOfLevel::But_ToMenu() {

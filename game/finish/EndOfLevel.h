@@ -4,6 +4,8 @@
 // tachometer. Leaving goes through the game's manager.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/content/Reflect.h"
 
 namespace up {
@@ -45,6 +47,8 @@ public:
 private:
     // One --report line for the level just paid (when the program asked for one).
     void ReportLevel(int completedLevel, int reward);
+    // The report's "chest": null without an offer, else its content and whether it was opened.
+    nlohmann::ordered_json ChestReport() const;
 
     bool finalScreenShown_ = false;
     bool chestPassed_ = false;

@@ -4,6 +4,9 @@
 
 #include "game/economy/Money.h"
 #include "game/economy/ShopGenerator.h"
+#include "game/finish/Chest.h"
+#include "game/finish/ChestPopup.h"
+#include "game/finish/EndOfLevel.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/Haptics.h"
 #include "game/flow/Manager.h"
@@ -85,9 +88,8 @@ void UIManager::EnableMenuUI(bool levelEnd, Ref<Chest> chest) {
     // 1.
     ShowSettings(!levelEnd);
     SetActive(coins, !levelEnd);
-    // 2. At the level end the chest popup (with a chest) or the final screen opens here
-    //    once the end-of-level screens exist.
-    (void)chest;
+    // 2. At the level end: the chest's offer when one was passed, else the final screen.
+    if (levelEnd) OpenLevelEnd(chest);
     // 3.
     SetActive(gems, !levelEnd);
     SetActive(menuWorldView, !levelEnd);
@@ -98,6 +100,19 @@ void UIManager::EnableMenuUI(bool levelEnd, Ref<Chest> chest) {
     SetActive(ingameUI, false);
     SetActive(menuShopView, false);
     menuActive_ = true;
+}
+
+void UIManager::OpenLevelEnd(const Ref<Chest>& chest) {
+    if (chest && ChestPopup::instance) {
+        ChestPopup::instance->ShowPopup(chest);
+        return;
+    }
+    // Without the popup the chest cannot be offered: the level still ends on the final screen.
+    if (chest) Log::ErrorOnce("UIManager.ChestPopup", "UIManager: no ChestPopup in the scene; the chest is not offered");
+    if (EndOfLevel::instance)
+        EndOfLevel::instance->EnableFinalScreen();
+    else
+        Log::ErrorOnce("UIManager.EndOfLevel", "UIManager: no EndOfLevel in the scene; the level end shows nothing");
 }
 
 void UIManager::EnableGameUI() {

@@ -83,6 +83,9 @@ public:
     static void Reflect(Reflector<UIManager>& r);
 
 private:
+    // The level-end switch: the chest popup with a chest, otherwise the final screen.
+    void OpenLevelEnd(const Ref<Chest>& chest);
+
     bool settingsOpen_ = false;
     Vector2 screenDim_{0, 0};  // screen pixels, taken when created
     bool menuActive_ = false;

@@ -3,12 +3,15 @@
 // the colours they must show. Skipped when no GL window can be made here.
 #include "game/ads/Ads.h"
 #include "game/economy/Money.h"
+#include "game/finish/Chest.h"
 #include "game/finish/EndOfLevel.h"
 #include "game/finish/Goal.h"
 #include "game/finish/Multiplier.h"
 #include "game/finish/Tacho.h"
+#include "game/ui/UIManager.h"
 #include "game/world/World.h"
 #include "platform/app/Window.h"
+#include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UISystem.h"
 #include "tests/game/finish/FinishFixture.h"
@@ -70,6 +73,7 @@ protected:
         Passive<World>("World");
         Passive<Money>("Money");
         Passive<Ads>("Ads");
+        Passive<UIManager>("UIManager");
         GameObject* g = Spawn("GoalPrefab");
         g->GetComponent<Goal>()->zPos = 300;
         g->transform().SetLocalPosition({0, 0, 300});
@@ -98,6 +102,38 @@ TEST_F(EndOfLevelScreens, WithoutAVideoTheOfferIsGreyedOut) {
     Shoot("finish_eol_novideo.png");
     Color c = At({540 + 280, 1920 / 2.0f - 535});
     EXPECT_LT(std::abs(c.r - c.g) + std::abs(c.g - c.b), 0.15f) << "grey, not green";
+}
+
+// The chest offer of level 5 with `content`, a video available, drawn once it has popped in.
+class ChestPopupScreens : public EndOfLevelScreens {
+protected:
+    void ShowChest(const ChestContent& content) {
+        GameObject* sun = scene.CreateGameObject("Sun");
+        sun->transform().SetLocalRotation(EulerDegrees({50, -30, 0}));
+        sun->AddComponent<Light>();
+        Chest* chest = Spawn("ChestPrefab")->GetComponent<Chest>();
+        Frame();
+        chest->content = content;
+        Ads::instance->rvAvailable = true;
+        EndOfLevel::instance->EnableEndOfLevelUI(Goal::instance->ReachedCoinReward(), Ref<Chest>(chest));
+        Run(1.2f);
+    }
+};
+
+TEST_F(ChestPopupScreens, CoinsOnOffer) {
+    ShowChest({ChestType::Coins, 1030, 0, 0});
+    Shoot("finish_chest_coins.png");
+    ExpectNear({540, 960 + 140 - 200}, {1, 1, 1, 1}, "the card");
+    ExpectNear({540 + 280, 960 + 140 - 320}, {0.298f, 0.851f, 0.392f, 1}, "the open button's face");
+}
+
+TEST_F(ChestPopupScreens, SkinPreviewOnOffer) {
+    ShowChest({ChestType::Skin, 0, 0, 3});
+    Shoot("finish_chest_skin.png");
+    // The preview character stands in the middle of the panel, in the shirt's colour.
+    Color shirt = At({540, 960 + 140 + 90 + 60});
+    EXPECT_GT(shirt.r, 0.6f) << "the rider's shirt, not the card behind it";
+    EXPECT_LT(shirt.b, 0.6f);
 }
 
 }  // namespace

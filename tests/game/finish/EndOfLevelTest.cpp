@@ -106,7 +106,7 @@ TEST_F(EndOfLevelTest, FinalScreenPaysRaisesTheLevelAndReportsItOnce) {
     EXPECT_DOUBLE_EQ(r["coins"].get<double>(), 50.0 + reward);
     EXPECT_EQ(r["gems"], 107);
     EXPECT_EQ(r["reward"], reward);
-    EXPECT_EQ(r["chest"], false);
+    EXPECT_TRUE(r["chest"].is_null()) << "no chest passed";
     EXPECT_TRUE(r["rank"].is_null());
     EXPECT_GE(r["seconds"].get<double>(), 0.0);
     EXPECT_EQ(Platform::levelsCompleted, 1);

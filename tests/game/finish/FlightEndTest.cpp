@@ -2,6 +2,8 @@
 // runway, lands on it, comes to rest, and the flight end opens the final
 // screen with the reward of the tile lit last.
 #include "game/economy/Money.h"
+#include "game/finish/Chest.h"
+#include "game/finish/ChestPopup.h"
 #include "game/finish/EndOfLevel.h"
 #include "game/finish/Goal.h"
 #include "game/finish/Multiplier.h"
@@ -10,6 +12,7 @@
 #include "game/player/Ragdoll.h"
 #include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
+#include "game/ui/UIManager.h"
 #include "game/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/BoxCollider.h"
@@ -29,6 +32,7 @@ TEST_F(FlightEnd, RestingRiderOpensTheFinalScreenWithTheTileLitLast) {
     world->maxWorldSpeed = 120;
     world->isMoving = true;
     Money* money = Passive<Money>("Money");
+    Passive<UIManager>("UIManager");
     Speed* speed = Passive<Speed>("Speed");
     speed->actualSpeed = 10;  // the weakest launch
     Movement* movement = Spawn("PlayerPrefab")->GetComponent<Movement>();
@@ -61,6 +65,12 @@ TEST_F(FlightEnd, RestingRiderOpensTheFinalScreenWithTheTileLitLast) {
     while (movement->isFlying && Time::time < launchedAt + 15) Frame();
     ASSERT_FALSE(movement->isFlying) << "the rider comes to rest on the runway";
     EXPECT_LT(Time::time - launchedAt, 6) << "within a few seconds of the launch";
+    if (movement->lastPassedChest) {  // its offer comes first; declined, the final screen follows
+        EXPECT_FALSE(eol->finalScreenShown());
+        Run(0.5f);
+        ChestPopup::instance->But_Deny();
+        Run(1.0f);
+    }
 
     ASSERT_TRUE(goal->highestReachedMultiplier);
     const int reward = goal->highestReachedMultiplier->coinReward;
