@@ -1,10 +1,14 @@
 #include "game/world/Water.h"
 
 #include "game/flow/Manager.h"
+#include "game/player/Movement.h"
+#include "game/player/Ragdoll.h"
 #include "game/player/Speed.h"
+#include "game/player/Vehicle.h"
 #include "game/world/World.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -78,12 +82,26 @@ void Water::GenerateMesh(float yOffset, MeshRenderer* renderer, MeshFilter* hold
 
 void Water::Update() {
     if (!waterMat_ || segmentLength_ <= 0) return;
-    // The noise streams at half the road's speed, in segment lengths.
-    if (World::instance && World::instance->isMoving && Speed::instance) {
-        Vector2 o = waterMat_->GetTextureOffset("_SurfaceNoise");
-        o.y += Time::deltaTime * Speed::instance->actualSpeed / segmentLength_ * 0.5f;
-        waterMat_->SetTextureOffset("_SurfaceNoise", o);
-    }
+    // 1.
+    const Vector2 o = waterMat_->GetTextureOffset("_SurfaceNoise");
+    Vector2 next = o;
+    // 2. The noise streams at half the road's speed, in segment lengths.
+    if (World::instance && World::instance->isMoving && Speed::instance)
+        next.y = o.y + Time::deltaTime * Speed::instance->actualSpeed / segmentLength_ * 0.5f;
+    // 3. In flight the water goes along with the rider, so the noise runs at
+    // the rider's forward speed instead and the strips stay under it.
+    Rigidbody* hip = FlyingHip();
+    if (hip) next.y = o.y + Time::deltaTime * hip->velocity().z / segmentLength_ * 0.5f;
+    if (next != o) waterMat_->SetTextureOffset("_SurfaceNoise", next);
+    if (hip && waterParent) waterParent->transform().SetPosition({0, 0, hip->transform().position().z});
+}
+
+Rigidbody* Water::FlyingHip() const {
+    Movement* m = Movement::instance.Get();
+    if (!m || !m->isFlying) return nullptr;
+    Vehicle* v = m->currentVehicle.Get();
+    Ragdoll* r = v ? v->ragdoll.Get() : nullptr;
+    return r ? r->GetHip() : nullptr;
 }
 
 }  // namespace up

@@ -4,7 +4,8 @@
 //                hemisphere ambient, emission scaled by "_Bloom", fog
 //   "Unlit"      base colour x texture x vertex colour (+ emission), fog
 //   "Water"      "_Color" deep water, "_FoamColor" crests of the scrolling
-//                "_SurfaceNoise" texture, sky reflection at grazing angles, fog
+//                "_SurfaceNoise" texture, sky reflection at grazing angles, fog;
+//                "_ShaderBend" 0 for meshes lowered by the bend when built
 //   "Sky"        vertical two-colour gradient "_TopColor" -> "_BottomColor"
 //   "Particles"  texture x vertex colour, unlit, for particles and lines ("Line" too)
 //   "Normals"    world normals as colour (replacement shader for a normals camera)

@@ -33,6 +33,13 @@ layout(std140) uniform UpGlobals {
 #define _Curvature up_Bend.x
 #define _FlatMargin up_Bend.y
 #define _HorizonWaveFrequency up_Bend.z
+
+// 0 near the camera, 1 fully fogged.
+float UpFog(vec3 worldPos) {
+    float dist = length(worldPos - up_CameraPos.xyz);
+    float f = clamp((dist - up_Fog.x) / max(up_Fog.y - up_Fog.x, 1e-3), 0.0, 1.0);
+    return f * f * (3.0 - 2.0 * f) * up_Fog.z;
+}
 )";
 
 const char* kVertexCommon = R"(
@@ -61,12 +68,6 @@ vec3 UpBend(vec3 p) {
     return p - vec3(0.0, drop, 0.0) + side * (_Scale.x * drop * sin(e * _HorizonWaveFrequency));
 }
 
-// 0 near the camera, 1 fully fogged.
-float UpFog(vec3 worldPos) {
-    float dist = length(worldPos - up_CameraPos.xyz);
-    float f = clamp((dist - up_Fog.x) / max(up_Fog.y - up_Fog.x, 1e-3), 0.0, 1.0);
-    return f * f * (3.0 - 2.0 * f) * up_Fog.z;
-}
 )";
 
 const char* kFragmentCommon = R"(
@@ -139,22 +140,24 @@ void main() { o_Color = vec4(normalize(v_Normal) * 0.5 + 0.5, 1.0); }
 
 // ---- Water ------------------------------------------------------------------
 
+// Fog is taken per fragment: a strip may be one quad hundreds of units
+// across, far too coarse to interpolate fog between its corners.
 const char* kWaterVertex = R"(
 uniform vec4 _SurfaceNoise_ST;
+uniform float _ShaderBend;     // 1: bend here; 0: the mesh was lowered when it was built
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
 out vec3 v_World;
-out float v_Fog;
 void main() {
     mat4 model = UpModel();
-    vec3 w = UpBend((model * vec4(a_Position, 1.0)).xyz);
+    vec3 w = (model * vec4(a_Position, 1.0)).xyz;
+    if (_ShaderBend > 0.5) w = UpBend(w);
     gl_Position = up_ViewProj * vec4(w, 1.0);
     v_Normal = mat3(model) * a_Normal;
     v_UV = a_UV * _SurfaceNoise_ST.xy + _SurfaceNoise_ST.zw;
     v_Color = a_Color * i_Color;
     v_World = w;
-    v_Fog = UpFog(w);
 }
 )";
 
@@ -167,7 +170,6 @@ in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
 in vec3 v_World;
-in float v_Fog;
 void main() {
     float n1 = texture(_SurfaceNoise, v_UV).r;
     float n2 = texture(_SurfaceNoise, v_UV * vec2(2.3, 1.7) + vec2(0.31, 0.17)).r;
@@ -182,7 +184,7 @@ void main() {
     vec3 view = normalize(up_CameraPos.xyz - v_World);
     float fres = pow(1.0 - clamp(abs(view.y), 0.0, 1.0), 3.0) * _Reflection;
     col = mix(col, up_SkyBottom.rgb, fres);
-    o_Color = vec4(mix(col, up_FogColor.rgb, v_Fog), v_Color.a);
+    o_Color = vec4(mix(col, up_FogColor.rgb, UpFog(v_World)), v_Color.a);
 }
 )";
 
@@ -294,6 +296,7 @@ bool ShaderLibrary::Builtin(const std::string& name, Shader& out) {
         Value(out, "_FoamColor", Vector4(1, 1, 1, 0.85f));
         Value(out, "_FoamAmount", Vector4(0.16f, 0, 0, 0));
         Value(out, "_Reflection", Vector4(0.35f, 0, 0, 0));
+        Value(out, "_ShaderBend", Vector4(1, 0, 0, 0));
         Tex(out, "_SurfaceNoise", "Noise");
     } else if (name == "Sky") {
         Value(out, "_TopColor", Hex(0x7EC8F5));

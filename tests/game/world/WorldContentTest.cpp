@@ -7,6 +7,7 @@
 #include "game/world/Coin.h"
 #include "game/world/Skybox.h"
 #include "game/world/Treadmill.h"
+#include "game/world/Water.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -23,22 +24,27 @@ TEST_F(WorldContent, EveryEnvironmentHasItsOwnSegmentLookAndSky) {
     Skybox* sky = w->GetComponent<Skybox>();
     ASSERT_TRUE(sky);
     ASSERT_GE(int(sky->skyboxes.size()), w->environmentsCount);
+    ASSERT_TRUE(Water::instance);
+    ASSERT_GE(int(Water::instance->waterMats.size()), w->environmentsCount);
     std::set<const Material*> roads, ledges, waters, cities, skies;
     for (int e = 0; e < w->environmentsCount; ++e) {
         GameObject* go = Instantiate(w->GetStage(e).segmentPrefab);
         ASSERT_TRUE(go);
         Segment* s = go->GetComponent<Segment>();
         ASSERT_TRUE(s) << "environment " << e;
-        ASSERT_TRUE(s->model && s->mrRoad && s->mrLedge && s->mrWater && s->cityMat);
+        ASSERT_TRUE(s->model && s->mrRoad && s->mrLedge && s->cityMat);
+        EXPECT_FALSE(s->mrWater) << "the scene's one water surface lies under every segment";
         ASSERT_TRUE(s->coinPrefab && s->buildingPrefab && s->rampPrefab);
         ASSERT_EQ(s->treadmillPrefab.size(), 2u);
         EXPECT_TRUE(s->hasCity);
         roads.insert(s->mrRoad->sharedMaterial().get());
         ledges.insert(s->mrLedge->sharedMaterial().get());
-        waters.insert(s->mrWater->sharedMaterial().get());
+        const Material* water = Water::instance->waterMats[size_t(e)].get();
+        waters.insert(water);
         cities.insert(s->cityMat.get());
         skies.insert(sky->skyboxes[size_t(e)].get());
-        EXPECT_TRUE(s->mrWater->sharedMaterial()->HasProperty("_SurfaceNoise"));
+        EXPECT_TRUE(water->HasProperty("_SurfaceNoise"));
+        EXPECT_EQ(water->GetFloat("_ShaderBend"), 0) << "lowered when built, never bent twice";
     }
     for (auto* set : {&roads, &ledges, &waters, &cities, &skies}) EXPECT_EQ(int(set->size()), w->environmentsCount);
 }
