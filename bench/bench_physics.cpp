@@ -117,7 +117,6 @@ void BM_StepThrownRagdoll(benchmark::State& state) {
         ++step;
     }
     benchmark::DoNotOptimize(bodies[0]->transform().position());
-    PhysicsWorld::Release(scene);
 }
 BENCHMARK(BM_StepThrownRagdoll)->Unit(benchmark::kMicrosecond);
 
@@ -149,7 +148,6 @@ void BM_Step300MovingKinematicTriggers(benchmark::State& state) {
         world.Step(kDt);
     }
     state.counters["enters/step"] = benchmark::Counter(double(Counter::calls - before) / double(state.iterations()));
-    PhysicsWorld::Release(scene);
 }
 BENCHMARK(BM_Step300MovingKinematicTriggers)->Unit(benchmark::kMicrosecond);
 
@@ -186,7 +184,6 @@ void BM_Step300StaticCollidersOnMovingSegments(benchmark::State& state) {
         world.Step(kDt);
     }
     state.counters["enters/step"] = benchmark::Counter(double(Counter::calls - before) / double(state.iterations()));
-    PhysicsWorld::Release(scene);
 }
 BENCHMARK(BM_Step300StaticCollidersOnMovingSegments)->Unit(benchmark::kMicrosecond);
 
@@ -207,7 +204,6 @@ void BM_RaycastAmong300(benchmark::State& state) {
         z = z > 58 ? 0 : z + 0.37f;
     }
     benchmark::DoNotOptimize(hits);
-    PhysicsWorld::Release(scene);
 }
 BENCHMARK(BM_RaycastAmong300);
 
@@ -227,7 +223,6 @@ void BM_OverlapSphereAmong300(benchmark::State& state) {
         x = x > 230 ? 0 : x + 3.1f;
     }
     benchmark::DoNotOptimize(found);
-    PhysicsWorld::Release(scene);
 }
 BENCHMARK(BM_OverlapSphereAmong300);
 

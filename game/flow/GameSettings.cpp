@@ -8,7 +8,7 @@ namespace up::GameSettings {
 
 std::string Text(const char* key) {
     if (!Platform::settings) return "";
-    const auto& j = *static_cast<const nlohmann::json*>(Platform::settings);
+    const nlohmann::json& j = *Platform::settings;
     if (!j.is_object()) return "";
     auto it = j.find(key);
     if (it == j.end() || !it->is_string()) return "";

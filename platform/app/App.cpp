@@ -8,6 +8,7 @@
 
 #include "platform/animation/AlphaTarget.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/app/EngineContext.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/app/Platform.h"
 #include "platform/app/Window.h"
@@ -150,13 +151,7 @@ Engine::~Engine() {
     Stop();
     impl_->scene.reset();
     AudioDevice::Close();
-    Platform::store = nullptr;
-    Platform::ads = nullptr;
-    Platform::analytics = nullptr;
-    Platform::haptics = nullptr;
-    Platform::notifications = nullptr;
-    Platform::browser = nullptr;
-    Platform::settings = nullptr;
+    EngineContext::Install({});
 }
 
 Scene& Engine::scene() { return *impl_->scene; }
@@ -169,12 +164,7 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     m.cl = cl;
     m.hooks = hooks;
     Log::SetQuiet(cl.report);
-    Time::Reset();
-    Application::quitRequested = false;
-    Platform::levelsCompleted = 0;
-    Pointer::Reset();
-    UISystem::Reset();
-    Random::InitState(cl.seedGiven ? cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    EngineContext::Reset(cl.seedGiven ? cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     // 1. Saved state: a save that can't be had at all is an error.
     m.savePath = cl.savePath.empty() ? DefaultSavePath() : cl.savePath;
@@ -199,11 +189,8 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     m.haptics = std::make_unique<SdlHapticsDevice>();
     m.notifications = std::make_unique<DesktopNotifications>(*m.db);
     m.browser = std::make_unique<SdlBrowser>();
-    Platform::ads = m.ads.get();
-    Platform::analytics = m.analytics.get();
-    Platform::haptics = m.haptics.get();
-    Platform::notifications = m.notifications.get();
-    Platform::browser = m.browser.get();
+    EngineContext::Install({m.store.get(), m.ads.get(), m.analytics.get(), m.haptics.get(), m.notifications.get(),
+                            m.browser.get(), nullptr});
     if (hooks.onStart && !hooks.onStart(cl, error)) {
         exitCode = 2;
         return false;

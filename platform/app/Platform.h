@@ -1,9 +1,12 @@
 // The outside services the game reaches, set up by the program (or by a test
-// with doubles). Game code reads them here; nothing owns them but the App.
+// with doubles, see EngineContext). Game code reads them here; nothing owns
+// them but the App.
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace up {
 
@@ -21,7 +24,7 @@ struct Platform {
     static inline HapticsDevice* haptics = nullptr;
     static inline NotificationService* notifications = nullptr;
     static inline Browser* browser = nullptr;
-    static inline const void* settings = nullptr;  // the parsed content/settings.json (nlohmann::json)
+    static inline const nlohmann::json* settings = nullptr;  // the parsed content/settings.json
 
     // Counters the program's stop conditions and reports read.
     static inline int levelsCompleted = 0;

@@ -23,6 +23,7 @@ Scene::~Scene() {
     for (GameObject* root : RootObjects()) DestroyTree(root);
     components_.clear();
     objects_.clear();
+    systems_.clear();
     if (g_current == this) g_current = nullptr;
 }
 

@@ -14,6 +14,14 @@
 
 namespace up {
 
+// State that a module above the core keeps for one scene (the physics world).
+// The scene owns it and destroys it after its objects, so that their
+// OnDestroy hooks still find it.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+};
+
 class Scene {
 public:
     Scene();
@@ -84,12 +92,42 @@ public:
     void StopCoroutines(const Component* owner);
     size_t PendingWaits() const { return invokes_.size() + coroutines_.size(); }
 
+    // The scene's system of type T, or null; AddSystem takes ownership and
+    // returns it, RemoveSystem destroys it now.
+    template <class T>
+    T* FindSystem() const {
+        for (auto& [tag, system] : systems_)
+            if (tag == SystemTag<T>()) return static_cast<T*>(system.get());
+        return nullptr;
+    }
+    template <class T>
+    T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.emplace_back(SystemTag<T>(), std::move(system));
+        return ref;
+    }
+    template <class T>
+    void RemoveSystem() {
+        for (auto it = systems_.begin(); it != systems_.end(); ++it)
+            if (it->first == SystemTag<T>()) {
+                std::unique_ptr<SceneSystem> doomed = std::move(it->second);
+                systems_.erase(it);
+                return;  // destroyed here, after it left the list
+            }
+    }
+
     // Called by systems that keep per-component data (physics, renderer) so
     // they can drop it when a component goes away.
     std::vector<std::function<void(Component*)>> onComponentDestroyed;
 
 private:
     friend class GameObject;
+    template <class T>
+    static const void* SystemTag() {
+        static const char tag = 0;
+        return &tag;
+    }
+
     void Register(GameObject* go);
     void RegisterComponent(Component* c);
     void MarkDestroy(GameObject* go);
@@ -120,6 +158,7 @@ private:
     bool destroyPending_ = false;
     int pendingLoad_ = -1;
     int activeSceneIndex_ = -1;
+    std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> systems_;
 };
 
 // Free forms of the common calls, on the current scene.

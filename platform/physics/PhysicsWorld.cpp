@@ -217,10 +217,6 @@ int Depth(const Transform& t) {
     return d;
 }
 
-std::unordered_map<const Scene*, std::unique_ptr<PhysicsWorld>>& Worlds() {
-    static std::unordered_map<const Scene*, std::unique_ptr<PhysicsWorld>> worlds;
-    return worlds;
-}
 
 }  // namespace
 
@@ -1244,19 +1240,15 @@ PhysicsWorld::PhysicsWorld(Scene&) : impl_(std::make_unique<Impl>(this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::For(Scene& scene) {
-    auto& w = Worlds()[&scene];
-    if (!w) w.reset(new PhysicsWorld(scene));
-    return *w;
+    if (PhysicsWorld* w = scene.FindSystem<PhysicsWorld>()) return *w;
+    return scene.AddSystem(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(scene)));
 }
 
-PhysicsWorld* PhysicsWorld::Find(const Scene& scene) {
-    auto it = Worlds().find(&scene);
-    return it == Worlds().end() ? nullptr : it->second.get();
-}
+PhysicsWorld* PhysicsWorld::Find(const Scene& scene) { return scene.FindSystem<PhysicsWorld>(); }
 
 PhysicsWorld& PhysicsWorld::Current() { return For(Scene::Current()); }
 
-void PhysicsWorld::Release(const Scene& scene) { Worlds().erase(&scene); }
+void PhysicsWorld::Release(Scene& scene) { scene.RemoveSystem<PhysicsWorld>(); }
 
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0)) return;

@@ -2,7 +2,7 @@
 // leaves this module). Components register themselves when enabled; the main
 // loop calls, once per fixed step,
 //     scene.RunFixedUpdate();
-//     PhysicsWorld::For(scene).Step(Time::fixedDeltaTime);
+//     PhysicsWorld::Find(scene)->Step(Time::fixedDeltaTime);   (StepFrame)
 // A step (1) brings the world up to date with the scene: new, removed and
 // re-layered bodies and colliders, changed fields, moved transforms (only
 // those whose Transform::version changed); (2) advances the simulation;
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Types.h"
 #include "platform/physics/AABox.h"
 #include "platform/physics/ForceMode.h"
@@ -42,19 +43,21 @@ class Collider;
 class Rigidbody;
 class Joint;
 
-class PhysicsWorld {
+class PhysicsWorld : public SceneSystem {
 public:
-    ~PhysicsWorld();
+    ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The world of `scene`, made on first use with the settings' gravity.
+    // The world of `scene`, made on first use with the settings' gravity and
+    // owned by the scene.
     static PhysicsWorld& For(Scene& scene);
     static PhysicsWorld* Find(const Scene& scene);
     static PhysicsWorld& Current();  // of Scene::Current()
-    // Drops the world of a scene that goes away; its components fall out of
-    // the simulation (they register again when re-enabled).
-    static void Release(const Scene& scene);
+    // Drops the world of `scene` now; its components fall out of the
+    // simulation (they register again when re-enabled). A scene that goes
+    // away takes its world with it without this.
+    static void Release(Scene& scene);
 
     // One fixed step of `dt` seconds (see the top of this file).
     void Step(float dt);

@@ -98,7 +98,6 @@ TEST_F(AdsTest, OnlyTheLivingLevelsAdsHearsTheEvents) {
         Scene::SetCurrent(&next);
         Launch();
         EXPECT_EQ(ads.ListenerCount(), 2u);
-        PhysicsWorld::Release(next);
         Scene::SetCurrent(&scene);
     }
     EXPECT_EQ(ads.ListenerCount(), 1u) << "the destroyed level's handlers went with it";

@@ -79,7 +79,6 @@ TEST_F(MoneyTest, BalancesAreReadWhenTheSceneIsCreated) {
     EXPECT_FLOAT_EQ(Money::instance->gems, 7);
     EXPECT_EQ(Money::instance->txt_Coins->text, "1.2K");
     EXPECT_EQ(Money::instance->txt_Gems->text, "7");
-    PhysicsWorld::Release(level);
     Scene::SetCurrent(&scene);
 }
 

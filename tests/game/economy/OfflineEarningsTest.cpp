@@ -211,7 +211,6 @@ TEST_F(OfflineGateTest, TheOfferIsComputedOnlyWhenTheMenuShows) {
         if (!c.computed) {
             EXPECT_FALSE(Money::instance->offlineEarningsPopupActive) << c.name;
         }
-        PhysicsWorld::Release(level);
         Scene::SetCurrent(&scene);
     }
 }

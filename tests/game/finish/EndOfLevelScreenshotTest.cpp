@@ -14,54 +14,15 @@
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UISystem.h"
+#include "tests/game/ScreenshotFixture.h"
 #include "tests/game/finish/FinishFixture.h"
 
 namespace up::test {
 namespace {
 
-class EndOfLevelScreenshot : public FinishFixture {
+class EndOfLevelScreenshot : public ScreenshotFixture<FinishFixture> {
 protected:
-    void SetUp() override {
-        FinishFixture::SetUp();
-        WindowOptions o;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        if (!window.Create(o, error)) GTEST_SKIP() << "no GL window here: " << error;
-        if (!Renderer::Init(window, error)) GTEST_SKIP() << "renderer: " << error;
-        Renderer::SetScreenSize(540, 960);
-        ready = true;
-    }
-    void TearDown() override {
-        if (ready) Renderer::Shutdown();
-        window.Destroy();
-        FinishFixture::TearDown();
-    }
-    void Shoot(const std::string& png) {
-        Renderer::RenderFrame(scene);
-        UISystem::Render(scene);
-        ASSERT_TRUE(window.ReadPixels(w, h, rgba));
-        std::string error;
-        EXPECT_TRUE(window.SaveScreenshotPNG(png, error)) << error;
-        Renderer::FinishFrame();
-    }
-    // The colour at a point in interface units from the bottom-left (1080 x 1920 layout).
-    Color At(Vector2 units) const {
-        int x = int(units.x * 0.5f), y = h - 1 - int(units.y * 0.5f);
-        const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
-    }
-    void ExpectNear(Vector2 units, Color want, const char* where) const {
-        Color got = At(units);
-        EXPECT_NEAR(got.r, want.r, 0.08f) << where;
-        EXPECT_NEAR(got.g, want.g, 0.08f) << where;
-        EXPECT_NEAR(got.b, want.b, 0.08f) << where;
-    }
-
-    Window window;
-    bool ready = false;
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
+    EndOfLevelScreenshot() { colorTolerance = 0.08f; }
 };
 
 class EndOfLevelScreens : public EndOfLevelScreenshot {

@@ -60,7 +60,6 @@ TEST_F(RunStartTest, AHeldDragOrALongHoldStartsTheRun) {
         Release(kRoadX + c.moveBy, kRoadY);
         Run(1.0f);  // nothing more happens after the release
         EXPECT_EQ(Started(), c.starts) << c.name;
-        PhysicsWorld::Release(level);
         Scene::SetCurrent(&scene);
     }
 }
@@ -92,7 +91,6 @@ TEST_F(RunStartTest, NoBlockedHoldEverStartsTheRun) {
         EXPECT_FALSE(World::instance->isMoving) << c.name;
         Release(kRoadX + 60, kRoadY);
         Frame();
-        PhysicsWorld::Release(level);
         Scene::SetCurrent(&scene);
     }
 }

@@ -32,14 +32,7 @@ constexpr int kPixels = 1250;     // picture width and height
 constexpr float kTurn = 35;       // degrees the noses turn from the camera toward the left of the picture
 const Color kBackground{0.86f, 0.90f, 0.95f, 1};
 
-class VehicleSheet : public PlayerFixture {
-protected:
-    void SetUp() override {
-        PlayerFixture::SetUp();
-        RenderSettings::Reset();
-        Shader::ResetGlobals();
-    }
-};
+class VehicleSheet : public PlayerFixture {};
 
 TEST_F(VehicleSheet, EveryVehicleShowsInItsCell) {
     GLTestContext gl;

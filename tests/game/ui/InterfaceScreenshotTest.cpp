@@ -4,6 +4,7 @@
 // regions are checked for the colours they must show. Skipped when no GL
 // window can be made on this machine.
 #include "tests/game/flow/ShellFixture.h"
+#include "tests/game/ScreenshotFixture.h"
 
 #include "game/ads/Ads.h"
 #include "game/economy/Money.h"
@@ -14,45 +15,8 @@
 namespace up::test {
 namespace {
 
-class InterfaceScreenshotTest : public ShellFixture {
+class InterfaceScreenshotTest : public ScreenshotFixture<ShellFixture> {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        WindowOptions o;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        if (!window.Create(o, error)) GTEST_SKIP() << "no GL window here: " << error;
-        if (!Renderer::Init(window, error)) GTEST_SKIP() << "renderer: " << error;
-        Renderer::SetScreenSize(540, 960);
-        ready = true;
-    }
-    void TearDown() override {
-        if (ready) Renderer::Shutdown();
-        window.Destroy();
-        ShellFixture::TearDown();
-    }
-    // Draws the scene and the interface, saves `png`, and keeps the pixels.
-    void Shoot(const std::string& png) {
-        Renderer::RenderFrame(scene);
-        UISystem::Render(scene);
-        ASSERT_TRUE(window.ReadPixels(w, h, rgba));
-        std::string error;
-        EXPECT_TRUE(window.SaveScreenshotPNG(png, error)) << error;
-        Renderer::FinishFrame();
-    }
-    // The colour at a point in interface units from the bottom-left (1080 x 1920 layout).
-    Color At(Vector2 units) const {
-        int x = int(units.x * 0.5f), y = h - 1 - int(units.y * 0.5f);
-        const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
-    }
-    void ExpectNear(Vector2 units, Color want, const char* where) const {
-        Color got = At(units);
-        EXPECT_NEAR(got.r, want.r, 0.07f) << where;
-        EXPECT_NEAR(got.g, want.g, 0.07f) << where;
-        EXPECT_NEAR(got.b, want.b, 0.07f) << where;
-    }
     void StartMenu() {
         store.SetString("OnboardingShown", "True");
         store.SetFloat("Coins", 12345);
@@ -60,11 +24,6 @@ protected:
         BuildGame();
         Frame();
     }
-
-    Window window;
-    bool ready = false;
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
 };
 
 TEST_F(InterfaceScreenshotTest, MenuWithTheOfflinePopup) {

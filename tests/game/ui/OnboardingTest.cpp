@@ -67,7 +67,6 @@ TEST_F(OnboardingTest, ALaunchLeftBeforeTheDragShowsTheTutorialAgain) {
     Scene::SetCurrent(&next);
     Launch();
     EXPECT_TRUE(tutorial && tutorial->activeSelf());
-    PhysicsWorld::Release(next);
     Scene::SetCurrent(&scene);
 }
 

@@ -203,7 +203,6 @@ TEST_F(CoinPopupTest, TheTemplateIsThePlainOneOnlyForExactlyWhiteText) {
         ui->CoinPopup({0, 1, 10}, 1, false, "");
         ASSERT_TRUE(LastPopup()) << c.level;
         EXPECT_EQ(LastPopup()->name, c.popup) << c.level;
-        PhysicsWorld::Release(level);
         Scene::SetCurrent(&scene);
     }
 }

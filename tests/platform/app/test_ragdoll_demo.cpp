@@ -23,6 +23,7 @@
 #include "platform/animation/AnimatorController.h"
 #include "platform/animation/HumanoidRig.h"
 #include "platform/animation/SkinnedMeshRenderer.h"
+#include "platform/app/EngineContext.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/app/Window.h"
 #include "platform/content/ContentLoader.h"
@@ -101,10 +102,6 @@ struct DemoRun {
         bodies = humanoid->GetComponentsInChildren<Rigidbody>();
         hip = Bone("Hip")->gameObject().GetComponent<Rigidbody>();
     }
-    ~DemoRun() {
-        PhysicsWorld::Release(*scene);
-        scene.reset();
-    }
 
     Transform* Bone(const char* path) const { return humanoid->transform().Find(path); }
 
@@ -144,19 +141,13 @@ struct DemoRun {
 class RagdollDemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
-        PhysicsSettings::Reset();
-        RenderSettings::Reset();
-        Shader::ResetGlobals();
+        EngineContext::Reset();
         RegisterRenderTypes();
         RegisterPhysicsTypes();
         RegisterAnimationTypes();
         ContentDir::Set(std::string(UPSHIFT_SOURCE_DIR) + "/content");
     }
-    void TearDown() override {
-        PhysicsSettings::Reset();
-        RenderSettings::Reset();
-    }
+    void TearDown() override { EngineContext::Reset(); }
 };
 
 // Turn of a bone about its parent's x axis, degrees in -180..180 (the walk

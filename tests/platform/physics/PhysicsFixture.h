@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/EngineContext.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -39,14 +40,10 @@ struct TriggerLog : Component {
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
-        PhysicsSettings::Reset();
+        EngineContext::Reset();
         RegisterPhysicsTypes();
     }
-    void TearDown() override {
-        PhysicsWorld::Release(scene);
-        PhysicsSettings::Reset();
-    }
+    void TearDown() override { EngineContext::Reset(); }
 
     PhysicsWorld& world() { return PhysicsWorld::For(scene); }
 

@@ -202,7 +202,6 @@ TEST_F(PhysicsTest, TheSameSceneRunsTheSameTwice) {
         for (Transform* t : crates)
             for (float v : {t->position().x, t->position().y, t->position().z, t->rotation().x, t->rotation().w})
                 out.push_back(v);
-        PhysicsWorld::Release(s);
         Scene::SetCurrent(previous);
         return out;
     };
@@ -246,7 +245,6 @@ TEST_F(PhysicsTest, ACharacterJointTwistsBetweenItsLowAndHighLimits) {
         Vector3 up = b->transform().rotation() * Vector3(0, 1, 0);
         float twist = glm::degrees(std::atan2(up.z, up.y));  // turn about +x
         EXPECT_NEAR(twist, c.expectedDegrees, 8.0f) << "torque sign " << c.torqueSign;
-        PhysicsWorld::Release(s);
         Scene::SetCurrent(&scene);
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "GLTestContext.h"
+#include "platform/app/EngineContext.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/InstantiateContext.h"
@@ -32,11 +33,12 @@ protected:
         // As the program reads it: the demo folder over the game's content.
         ContentDir::Set(std::string(UPSHIFT_SOURCE_DIR) + "/content/demo");
         ContentDir::SetBase(std::string(UPSHIFT_SOURCE_DIR) + "/content");
-        RenderSettings::Reset();
-        Shader::ResetGlobals();
-        Time::Reset();
+        EngineContext::Reset();
     }
-    void TearDown() override { ContentDir::SetBase(""); }
+    void TearDown() override {
+        ContentDir::SetBase("");
+        EngineContext::Reset();
+    }
 
     // Builds the demo world into `scene`, without the interface roots.
     static void BuildWorld(Scene& scene) {

@@ -1,0 +1,47 @@
+// The engine's state outside any scene, and its one reset. Each piece lives
+// in the slot of the module that reads it every frame — the clocks and
+// application flags (Time, Application), the pointer and screen, the render
+// settings and shader globals, the interface's pointer state, the physics
+// layer settings, the audio mute and counters, the random engine, the
+// outside services and run counters (Platform) — and this is the one place
+// that knows them all. The program resets it once at start; a test fixture
+// resets it in SetUp and TearDown instead of resetting slot by slot.
+// Loaded content (types, templates, assets, the content folder) stays.
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace up {
+
+class KeyValueStore;
+class AdService;
+class Analytics;
+class HapticsDevice;
+class NotificationService;
+class Browser;
+
+// The outside services of a run (desktop ones or test doubles); null = none.
+struct EngineServices {
+    KeyValueStore* store = nullptr;
+    AdService* ads = nullptr;
+    Analytics* analytics = nullptr;
+    HapticsDevice* haptics = nullptr;
+    NotificationService* notifications = nullptr;
+    Browser* browser = nullptr;
+    const nlohmann::json* settings = nullptr;  // the parsed content/settings.json
+};
+
+class EngineContext {
+public:
+    static constexpr uint64_t kDefaultSeed = 7;
+
+    // Every slot back to its start state, no services, the random engine
+    // seeded with `seed`, the device clock running.
+    static void Reset(uint64_t seed = kDefaultSeed);
+    // Puts `services` into Platform's slots (a null member clears its slot).
+    static void Install(const EngineServices& services);
+};
+
+}  // namespace up
