@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
         char buf[160];
         const up::World* w = up::World::instance.Get();
         const up::Money* m = up::Money::instance.Get();
-        std::snprintf(buf, sizeof buf, "level=%d miles=%.4f coins=%.2f gems=%.0f", w ? w->currentLevelIndex + 1 : 0,
-                      w ? w->milesProgressed : 0.0f, m ? m->money : 0.0f, m ? m->gems : 0.0f);
+        std::snprintf(buf, sizeof buf, "level=%d miles=%.4f coins=%.2f gems=%lld", w ? w->currentLevelIndex + 1 : 0,
+                      w ? w->milesProgressed : 0.0f, m ? m->money : 0.0f, m ? (long long)m->gems : 0LL);
         return std::string(buf);
     };
     return up::App::Main(argc, argv, hooks);

@@ -1,5 +1,6 @@
 #include "game/economy/Money.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,6 +16,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/storage/DeviceClock.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/SavedRange.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -46,10 +48,8 @@ void Money::Reflect(Reflector<Money>& r) {
 
 void Money::Awake() {
     instance = Ref<Money>(this);
-    if (Platform::store) {
-        money = Platform::store->GetFloat(SaveKeys::kCoins, 0);
-        gems = float(Platform::store->GetInt(SaveKeys::kGems, 0));
-    }
+    money = ReadFloatInRange(Platform::store, SaveKeys::kCoins, 0, 0, kMaxCoins);
+    gems = ReadIntInRange(Platform::store, SaveKeys::kGems, 0, 0, int(kMaxGems));
 }
 
 void Money::OnApplicationPause(bool paused) {
@@ -62,21 +62,21 @@ void Money::OnApplicationQuit() { SaveGame(); }
 
 void Money::AddCoins(float a, bool useMultiplier, bool save) {
     float factor = (a > 0 && useMultiplier) ? currentMultiplier : 1.0f;
-    money += factor * a;
+    money = std::min(money + factor * a, kMaxCoins);
     UpdateButtonAvailability();
     UpdateMoneyUI();
     if (save) SaveCurrencies();
 }
 
-void Money::AddGems(float a, bool save) {
-    gems += a;
+void Money::AddGems(int64_t a, bool save) {
+    gems = std::clamp(gems + std::clamp(a, -kMaxGems, kMaxGems), int64_t(0), kMaxGems);
     UpdateMoneyUI();
     if (save) SaveCurrencies();
 }
 
 void Money::UpdateMoneyUI() {
     if (txt_Coins) txt_Coins->text = FormatCash(money);
-    if (txt_Gems) txt_Gems->text = std::to_string(static_cast<long long>(std::floor(gems)));
+    if (txt_Gems) txt_Gems->text = std::to_string(gems);
     if (txt_Coins && bg_Coins) SetBackgroundToTextWidth(*txt_Coins, *bg_Coins);
     if (txt_Gems && bg_Gems) SetBackgroundToTextWidth(*txt_Gems, *bg_Gems);
 }
@@ -100,7 +100,7 @@ void Money::SaveGame() {
 void Money::SaveCurrencies() {
     if (!Platform::store) return;
     Platform::store->SetFloat(SaveKeys::kCoins, money);
-    Platform::store->SetInt(SaveKeys::kGems, int(std::floor(gems)));
+    Platform::store->SetInt(SaveKeys::kGems, int(std::clamp(gems, int64_t(0), kMaxGems)));
 }
 
 void Money::SaveGameCycle() {

@@ -19,6 +19,12 @@ class Money : public Component {
 public:
     static inline Ref<Money> instance;
 
+    // Bounds of the balances, kept on every credit and on reading the save.
+    // Gems are stored as a 32-bit integer; coins far beyond any price stay
+    // finite through every sum the game makes.
+    static constexpr float kMaxCoins = 1e15f;
+    static constexpr int64_t kMaxGems = 2147483647;
+
     // Designer data.
     bool showOfflineEarnings = true;  // true, offer offline earnings at scene start
     Vector2 bgWidthRange{200, 600};   // allowed width of a currency background (min, max), interface units
@@ -31,8 +37,8 @@ public:
     Ref<GameObject> butDouble, butDeny;    // shown and hidden together
 
     // State.
-    float money = 0;              // coin balance; fractions kept, shown and tested rounded down
-    float gems = 0;               // gem balance, whole in practice
+    float money = 0;              // coin balance, 0..kMaxCoins; fractions kept, shown and tested rounded down
+    int64_t gems = 0;             // gem balance, 0..kMaxGems; whole numbers, exact at any size
     float currentMultiplier = 1;  // coin multiplier of pick-ups
     bool offlineEarningsPopupActive = false;  // a modal popup is open (also the powerup offer)
     int64_t lastTicks = 0;        // UTC ticks of the last save, as read at scene start
@@ -45,7 +51,7 @@ public:
     // Credits `a` coins (negative debits); the multiplier applies to positive
     // amounts only, and only with `useMultiplier`. `save` stores both balances.
     void AddCoins(float a, bool useMultiplier, bool save);
-    void AddGems(float a, bool save);
+    void AddGems(int64_t a, bool save);
     // Redraws both labels and fits their backgrounds.
     void UpdateMoneyUI();
     // Every active upgrade button re-checks its price against the balance.

@@ -13,6 +13,7 @@
 #include "platform/render/RenderTexture.h"  // Camera::Reflect reads its targetTexture field
 #include "platform/ui/Text.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/SavedRange.h"
 
 namespace up {
 
@@ -39,7 +40,7 @@ void Speed::Awake() {
     instance = Ref<Speed>(this);
     actualSpeed = 0;
     desiredCombinedSpeed = currentSpeed;
-    currentMultiplier = Platform::store ? Platform::store->GetFloat(SaveKeys::kSpeedMultiplier, 0) : 0;
+    currentMultiplier = ReadFloatInRange(Platform::store, SaveKeys::kSpeedMultiplier, 0, 0, kMaxMultiplier);
 }
 
 void Speed::Update() {

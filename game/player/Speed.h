@@ -14,6 +14,11 @@ class Speed : public Component {
 public:
     static inline Ref<Speed> instance;
 
+    // Largest saved "SpeedMultiplier" taken as it is: some ten times what
+    // buying every upgrade of every vehicle gives. Beyond it the save is
+    // damaged and the speed (and with it the level length) would be absurd.
+    static constexpr float kMaxMultiplier = 5000;
+
     // Tuning (content).
     float scalingMultiplier = 4;     // 4, mph of target per 1.0 of currentMultiplier (one upgrade step = half)
     float speedAcceleration = 1.5f;  // 1.5, rate per second of following the momentary target after the start

@@ -1,5 +1,6 @@
 #include "game/player/Vehicle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/flow/Manager.h"
@@ -23,6 +24,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/SavedRange.h"
 #include "platform/ui/Sprite.h"
 
 namespace up {
@@ -30,6 +32,7 @@ namespace up {
 namespace {
 bool RoadMoving() { return World::instance && World::instance->isMoving; }
 constexpr float kLaunchUpShare = 0.7f;  // upward impulse per unit of forward impulse
+constexpr int kMaxVisualChangesIndex = 100000;  // saved purchases per vehicle taken as they are; rows offer ~100
 }  // namespace
 
 Vehicle::Vehicle() = default;
@@ -85,7 +88,7 @@ void Vehicle::CollectMaterials() {
 }
 
 void Vehicle::Start() {
-    visualChangesIndex = Platform::store ? Platform::store->GetInt(VisualChangeKey(type), 0) : 0;
+    visualChangesIndex = ReadIntInRange(Platform::store, VisualChangeKey(type), 0, 0, kMaxVisualChangesIndex);
     ApplyVisualChanges();
     if (manAnim && !RoadMoving()) StartStanding(false);
 }
@@ -120,7 +123,8 @@ void Vehicle::UpdateGlow() {
 
 void Vehicle::ApplyVisualChanges() {
     // Change k (from 1) shows once 2k + 1 upgrades are bought.
-    for (int i = 0; i < visualChangesIndex; ++i) {
+    int shown = std::min(visualChangesIndex, 2 * int(visualChanges.size()) + 2);  // later purchases change nothing
+    for (int i = 0; i < shown; ++i) {
         int k = i / 2;
         if (k < 1 || int(visualChanges.size()) < k) continue;
         const VisualChange& change = visualChanges[size_t(k - 1)];

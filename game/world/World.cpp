@@ -23,6 +23,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/Analytics.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/SavedRange.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -51,20 +52,16 @@ void World::Reflect(Reflector<World>& r) {
 
 void World::Awake() {
     instance = Ref<World>(this);
-    currentLevelIndex = Platform::store ? Platform::store->GetInt(kCurrentStageKey, 0) : 0;
-    if (currentLevelIndex < 0) {
-        Log::ErrorOnce("world-negative-stage", "World: saved \"CurrentStage\" is negative; playing level index 0");
-        currentLevelIndex = 0;
-    }
+    currentLevelIndex = ReadIntInRange(Platform::store, kCurrentStageKey, 0, 0, kMaxLevelIndex);
     if (levelsPerEnvironment < 1 || environmentsCount < 1) {
         Log::ErrorOnce("world-environments", "World: levelsPerEnvironment and environmentsCount must be at least 1");
         levelsPerEnvironment = std::max(levelsPerEnvironment, 1);
         environmentsCount = std::max(environmentsCount, 1);
     }
-    // In floats on purpose: 2 levels per environment and 5 environments give
+    // 2 levels per environment and 5 environments give
     // 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 0, 0, ... for level indices 0, 1, 2, ...
-    float stage = float(currentLevelIndex) / float(levelsPerEnvironment);
-    environmentIndex_ = int(std::floor(std::fmod(stage, float(environmentsCount))));
+    // In integers, so that every level index keeps its environment.
+    environmentIndex_ = (currentLevelIndex / levelsPerEnvironment) % environmentsCount;
 }
 
 const WorldStage& World::GetStage(int index) const {
@@ -253,7 +250,7 @@ void World::UpdatePreviewColors() {
 }
 
 void World::IncreaseLevel() {
-    currentLevelIndex += 1;
+    currentLevelIndex = std::min(currentLevelIndex + 1, kMaxLevelIndex);
     if (Platform::store) Platform::store->SetInt(kCurrentStageKey, currentLevelIndex);
     if (Money::instance) Money::instance->SaveGame();
     if (Platform::analytics) {
@@ -266,7 +263,7 @@ void World::IncreaseLevel() {
 }
 
 float World::GetTotalMilesTraveled() const {
-    return Platform::store ? Platform::store->GetFloat(kTotalMilesKey, 0) : 0.0f;
+    return ReadFloatInRange(Platform::store, kTotalMilesKey, 0, 0, kMaxTotalMiles);
 }
 
 void World::SaveTotalMilesTraveled() {

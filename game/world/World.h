@@ -22,6 +22,12 @@ class World : public Component {
 public:
     static inline Ref<World> instance;
 
+    // Highest level index taken from the save or reached by playing: the
+    // shown level (index + 1) and every sum on it stay within an int.
+    static constexpr int kMaxLevelIndex = 999999999;
+    // Largest saved "TotalMilesTraveled" taken as it is (a damaged save beyond it reads this).
+    static constexpr float kMaxTotalMiles = 1e12f;
+
     float segmentLength = 30;     // world units, length of one segment
     float segmentWidth = 6;       // world units, width of the road
     int segmentCount = 12;        // segments the road is built from at set-up
