@@ -2,6 +2,8 @@
 // publishes every frame, and the bend origin moving onto the flying rider.
 #include "tests/game/player/PlayerFixture.h"
 
+#include "game/finish/Goal.h"
+#include "game/finish/Multiplier.h"
 #include "game/flow/Manager.h"
 #include "game/player/Movement.h"
 #include "game/player/Ragdoll.h"
@@ -9,7 +11,11 @@
 #include "game/world/BendController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Shader.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/render/WorldBend.h"
 
 namespace up::test {
@@ -144,6 +150,31 @@ TEST_F(Bend, LaunchMovesTheBendOriginOntoTheFlyingRider) {
     ASSERT_GT(lastZ, 20) << "the rider flew forward";
     EXPECT_LT(m->Bend(150), before) << "the same far point sinks less once the origin came closer";
     EXPECT_NEAR(m->Bend(150), 160e-5f * std::pow(std::max(0.0f, 150 - lastZ - 12), 2.0f), 1e-3f);
+}
+
+TEST_F(Bend, RunwayLabelsSitWhereTheBentRoadDrawsTheirPoints) {
+    Manager* m = Spawn("ManagersPrefab")->GetComponent<Manager>();
+    Spawn("CameraPrefab");
+    GameObject* go = Spawn("GoalPrefab");
+    Goal* goal = go->GetComponent<Goal>();
+    goal->zPos = 20;
+    go->transform().SetLocalPosition({0, 0, 20});
+    Canvas::SetScreenSize({540, 960});
+    Frames(2);
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam && !goal->multipliers.empty());
+    int bentOnScreen = 0;
+    for (const auto& tile : goal->multipliers) {
+        float z = tile->txtAnchor->position().z;
+        Vector3 point(0, tile->txtNormalYPos, z);  // the label point before any lowering
+        Vector3 want = WorldBend::ScreenPoint(*cam, point);
+        if (want.z <= 0 || want.y < 0 || want.y > 960) continue;
+        Vector2 got = tile->txt->transform().parent()->gameObject().GetComponent<RectTransform>()->screenRect().center();
+        EXPECT_NEAR(got.x, want.x, 0.5f) << "tile at z " << z;
+        EXPECT_NEAR(got.y, want.y, 0.5f) << "tile at z " << z;
+        if (m->Bend(z) > 1) ++bentOnScreen;
+    }
+    EXPECT_GE(bentOnScreen, 2) << "some labels on screen are visibly lowered";
 }
 
 }  // namespace
