@@ -28,6 +28,7 @@
 #include "game/world/CoinEffect.h"
 #include "game/world/Segment.h"
 #include "game/world/BendController.h"
+#include "game/world/SkyGradient.h"
 #include "game/world/Skybox.h"
 #include "game/world/Treadmill.h"
 #include "game/world/Water.h"
@@ -71,6 +72,7 @@ void RegisterGameTypes() {
     RegisterType<Water>("Water");
     RegisterType<Skybox>("Skybox");
     RegisterType<BendController>("BendController");
+    RegisterType<SkyGradient>("SkyGradient");
     RegisterType<Goal>("Goal");
     RegisterType<Multiplier>("Multiplier");
     RegisterType<Chest>("Chest");
