@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "platform/animation/AlphaTarget.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/app/EngineContext.h"
 #include "platform/app/FrameLoop.h"
+#include "platform/app/FramePacer.h"
 #include "platform/app/Platform.h"
 #include "platform/app/Window.h"
 #include "platform/input/Pointer.h"
@@ -138,6 +140,8 @@ struct Engine::Impl {
     std::unique_ptr<Scene> scene;
     FrameOptions frameOptions;
     bool fixedStep = true;
+    bool paced = false;  // a window without vsync, not --uncapped
+    FramePacer pacer;
     bool paused = false;
     bool stopped = false;
     long long frame = 0;
@@ -251,6 +255,8 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     }
     Screen::SetSafeAreaInsets(float(cl.safeTop), float(cl.safeBottom));
     m.fixedStep = cl.headless || !cl.screenshotPath.empty() || cl.frames >= 0;
+    m.paced = m.win && !m.win->vsync() && !cl.uncapped;
+    if (m.paced) Log::Info("no vsync: frames are paced to Application::targetFrameRate (--uncapped turns this off)");
 
     // 5. The boot scene, which loads the game scene.
     m.scene = std::make_unique<Scene>();
@@ -265,6 +271,8 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
 }
 
 float Engine::NextFrameSeconds() {
+    if (impl_->paced)
+        std::this_thread::sleep_for(impl_->pacer.Wait(std::chrono::steady_clock::now(), Application::targetFrameRate));
     auto now = std::chrono::steady_clock::now();
     float real = std::chrono::duration<float>(now - impl_->last).count();
     impl_->last = now;

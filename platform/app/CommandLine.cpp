@@ -30,6 +30,7 @@ std::string CommandLine::Usage() {
            "  --vehicle NAME          start on vehicle NAME without touching the save\n"
            "  --safe-area TOP,BOTTOM  safe-area insets in pixels (for testing phone layouts)\n"
            "  --size WxH              window size in pixels (default 540x960)\n"
+           "  --uncapped              no pacing to 60 frames a second where the window has no vsync\n"
            "  --help                  this text\n";
 }
 
@@ -49,6 +50,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& o, std::
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--report") o.report = true;
         else if (a == "--gles") o.gles = true;
+        else if (a == "--uncapped") o.uncapped = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;

@@ -23,6 +23,7 @@ struct CommandLine {
     std::string vehicle;          // start on this vehicle without touching the save
     int safeTop = 0, safeBottom = 0;  // safe-area insets in pixels, for testing
     int width = 540, height = 960;    // window size
+    bool uncapped = false;        // a window without vsync is not paced to the target frame rate (benchmarks)
     bool help = false;
 
     // Parses argv; false with a one-line `error` on a bad flag or value.

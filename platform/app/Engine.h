@@ -29,7 +29,9 @@ public:
     // late updates, drawing, end of frame). Returns false when the run should end.
     bool Frame(float seconds);
     // The frame time the loop should use now: fixed 1/60 s for reproducible
-    // runs, else the real time since the last call.
+    // runs, else the real time since the last call. In a window without
+    // vsync (and without --uncapped) it first sleeps out the rest of the
+    // frame at Application::targetFrameRate; headless runs are never paced.
     float NextFrameSeconds();
     // Quit hooks, teardown of objects while GL is still there.
     void Stop();

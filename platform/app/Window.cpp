@@ -68,6 +68,7 @@ bool Window::Create(const WindowOptions& o, std::string& error) {
     SDL_GL_MakeCurrent(w, ctx);
     if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync is not available; frames are not paced");
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
+    vsync_ = SDL_GL_GetSwapInterval() != 0;
     SDL_AddEventWatch(&EventWatch, this);
     UpdateSizes();
     return true;

@@ -65,6 +65,8 @@ public:
 
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
+    // True when a swap waits for the display (the loop need not pace itself).
+    bool vsync() const { return vsync_; }
 
     // RenderSurface
     glm::ivec2 drawableSize() const override;
@@ -86,6 +88,7 @@ private:
     void* context_ = nullptr;  // SDL_GLContext
     bool gles_ = false;
     bool fullscreen_ = false;
+    bool vsync_ = false;
     bool paused_ = false;
     std::atomic<bool> backgroundSeen_{false};  // set by the event watch, read by PollEvents
     long long finger_ = -1;        // SDL finger id steering the pointer, -1 = none

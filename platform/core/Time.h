@@ -24,7 +24,7 @@ struct Time {
 };
 
 struct Application {
-    static inline int targetFrameRate = 60;
+    static inline int targetFrameRate = 60;  // frames a second a window without vsync is paced to; <= 0 unpaced
     static inline bool isPlaying = true;
     static inline bool quitRequested = false;
     static void Quit() { quitRequested = true; }

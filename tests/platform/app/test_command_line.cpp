@@ -54,3 +54,12 @@ TEST(CommandLineTest, RefusesBadFlagsWithOneClearLine) {
         EXPECT_EQ(err, c.error);
     }
 }
+
+TEST(CommandLineTest, UncappedTurnsPacingOffAndIsOffByDefault) {
+    CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(ParseArgs({}, cl, err)) << err;
+    EXPECT_FALSE(cl.uncapped);
+    ASSERT_TRUE(ParseArgs({"--uncapped"}, cl, err)) << err;
+    EXPECT_TRUE(cl.uncapped);
+}
