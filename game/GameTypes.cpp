@@ -21,6 +21,8 @@
 #include "game/finish/Multiplier.h"
 #include "game/finish/Tacho.h"
 #include "game/powerups/PowerupManager.h"
+#include "game/rivals/Bot.h"
+#include "game/rivals/BotIndicator.h"
 #include "game/rivals/BotManager.h"
 #include "game/world/Building.h"
 #include "game/world/CitySpawner.h"
@@ -82,6 +84,8 @@ void RegisterGameTypes() {
     RegisterType<Tacho>("Tacho");
     RegisterType<PowerupManager>("PowerupManager");
     RegisterType<BotManager>("BotManager");
+    RegisterType<Bot>("Bot");
+    RegisterType<BotIndicator>("BotIndicator");
     RegisterType<ApplyUV>("ApplyUV");
     RegisterType<Boost>("Boost");
     RegisterType<CameraFollow>("CameraFollow");

@@ -11,6 +11,7 @@
 #include "game/finish/Tacho.h"
 #include "game/flow/Manager.h"
 #include "game/player/Movement.h"
+#include "game/rivals/BotManager.h"
 #include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
 #include "game/ui/UIManager.h"
@@ -107,6 +108,7 @@ void EndOfLevel::ReportLevel(int completedLevel, int reward) {
     j["reward"] = reward;
     j["chest"] = ChestReport();
     j["rank"] = nullptr;  // the leaderboard place, once the leaderboard keeps one
+    j["rivals"] = BotManager::instance ? BotManager::instance->knockedOffCount : 0;  // knocked off in this level
     j["seconds"] = rounded(Time::time - levelStartTime_, 100);
     Platform::reportLine(j.dump());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ads/Ads.h"
 #include "game/economy/Money.h"
 #include "game/economy/ShopGenerator.h"
 #include "game/economy/VehicleButton.h"
@@ -19,6 +20,7 @@
 #include "game/player/Skidline.h"
 #include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
+#include "game/rivals/Bot.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Coin.h"
 #include "game/world/World.h"
@@ -44,6 +46,7 @@ namespace up {
 namespace {
 constexpr float kMovedFingerFraction = 0.01f;  // of the screen width
 constexpr float kHoldStartsAfter = 0.5f;       // seconds
+constexpr float kKnockOffForward = 10, kKnockOffSide = 5;  // velocity changes of a knocked-off rival's bodies
 constexpr float kGateReach = 1;                // world units sideways
 constexpr float kRampSideLimit = 0.5f;         // vehicle x - ramp x below this jumps
 constexpr float kTreadmillRayLift = 0.5f, kTreadmillRayLength = 1;
@@ -186,8 +189,16 @@ void Movement::OnRamp(GameObject& ramp) {
 }
 
 void Movement::OnBot(GameObject& bot) {
-    // Rival contacts wait for the rivals module.
-    (void)bot;
+    // No test of canMove, the popup or the road: a live rival is knocked off
+    // whenever it is touched, and only once (KnockOff ends at a dead one).
+    Bot* b = bot.GetComponentInParent<Bot>();
+    if (!b || !b->isAlive) return;
+    float x = currentVehicle ? currentVehicle->transform().position().x : transform().position().x;
+    b->KnockOff(true, x, true, kKnockOffForward, kKnockOffSide);
+    if (Speed::instance) Speed::instance->SpeedDisplayGlow();
+    if (currentVehicle) currentVehicle->Glow();
+    if (Manager::instance) Manager::instance->UpgradeSound();
+    if (Ads::instance) Ads::instance->CheckInterstitialDue(InterstitialType::Midroll);
 }
 
 // ---- Vehicles ----------------------------------------------------------------

@@ -65,6 +65,10 @@ Rigidbody* Ragdoll::GetHip() const { return ragdollBodies.empty() ? nullptr : ra
 
 void Ragdoll::SetLayer(int layer) {
     for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true)) c->gameObject().layer = layer;
+    // After the switch the hip hangs from the world root, no longer below this
+    // object, so every body is set by itself too.
+    for (const Ref<Rigidbody>& ref : ragdollBodies)
+        if (Rigidbody* rb = ref.Get()) rb->gameObject().layer = layer;
 }
 
 }  // namespace up

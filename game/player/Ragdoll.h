@@ -29,7 +29,8 @@ public:
     void Velocity(const Vector3& dir);
     // The first body, or null without bodies.
     Rigidbody* GetHip() const;
-    // Moves every collider's object under the rider to physics layer `layer`.
+    // Moves every body and every collider's object under the rider to physics
+    // layer `layer`, wherever the switch has put the hip.
     void SetLayer(int layer);
 
     static void Reflect(Reflector<Ragdoll>& r);

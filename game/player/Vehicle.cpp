@@ -11,6 +11,7 @@
 #include "game/player/Movement.h"
 #include "game/player/Ragdoll.h"
 #include "game/player/Speed.h"
+#include "game/rivals/Bot.h"
 #include "game/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/SkinnedMeshRenderer.h"
@@ -100,7 +101,8 @@ void Vehicle::Update() {
 
 void Vehicle::UpdateRiderAnimation() {
     if (!manAnim) return;
-    float s = Speed::instance ? Speed::instance->actualSpeed : 0;
+    // A rival's rider moves at the rival's own speed, the player's at the actual speed.
+    float s = bot ? bot->speed : Speed::instance ? Speed::instance->actualSpeed : 0;
     float f = Mathf::InverseLerp(speedRange.x, speedRange.y, s);
     if (useBlendTree)
         manAnim->SetFloat("Blend", f);

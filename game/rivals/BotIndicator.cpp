@@ -1,0 +1,9 @@
+#include "game/rivals/BotIndicator.h"
+
+#include "platform/ui/RectTransform.h"
+
+namespace up {
+
+void BotIndicator::Reflect(Reflector<BotIndicator>& r) { r.Field("rect", &BotIndicator::rect); }
+
+}  // namespace up
