@@ -7,6 +7,8 @@
 #include "game/finish/Goal.h"
 #include "game/player/Movement.h"
 #include "game/player/Vehicle.h"
+#include "game/rivals/Bot.h"
+#include "game/rivals/BotManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Coin.h"
 #include "game/world/World.h"
@@ -118,6 +120,22 @@ void AutoPlayer::Steer() {
         if (ahead < bestZ) {
             bestZ = ahead;
             targetX = p.x;
+        }
+    }
+    // A rival ahead within the steering range is worth more than any coin:
+    // ride into the nearest one.
+    if (BotManager::instance) {
+        float bestBot = std::numeric_limits<float>::max();
+        for (Transform* t : BotManager::instance->transform().children()) {
+            Bot* b = t->gameObject().GetComponent<Bot>();
+            if (!b || !b->isAlive) continue;
+            Vector3 p = t->position();
+            float ahead = p.z - me.z;
+            if (ahead < -0.5f || ahead > rivalLookAhead || std::abs(p.x) > range + 0.5f) continue;
+            if (ahead < bestBot) {
+                bestBot = ahead;
+                targetX = std::clamp(p.x, -range, range);
+            }
         }
     }
     // The drag is measured from the press: x = xAtPress + dx / width * steeringAmount.

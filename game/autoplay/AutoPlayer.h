@@ -1,7 +1,8 @@
 // A built-in player for unattended runs (--autoplay): it reads the screen and
 // the road the way a person would and acts only through the pointer —
 // it answers popups by tapping their buttons, starts runs with a sideways
-// drag and steers toward the coins ahead while holding the finger down.
+// drag and steers toward the rivals and coins ahead while holding the finger
+// down.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ class UIButton;
 class AutoPlayer {
 public:
     float lookAhead = 28;       // 28, world units ahead in which coins are chased
+    float rivalLookAhead = 45;  // 45, world units ahead in which a rival is ridden into (before any coin)
     float dragPixels = 0.06f;   // 0.06, fraction of the screen width of the start drag
     int tapCooldownFrames = 20; // 20, frames between two taps on buttons
 
