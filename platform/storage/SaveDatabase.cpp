@@ -5,11 +5,14 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <unordered_map>
+
+#include <unistd.h>
 
 namespace up {
 
@@ -21,7 +24,10 @@ constexpr int kBusyTimeoutMs = 2000;  // waits this long for another connection'
 
 constexpr const char* kCreateKv = "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER, value)";
 
-enum class Verdict { Usable, InUse, Unusable };
+// Unusable = the file is damaged or not a save, and goes aside; CannotOpen =
+// the file may well be sound but cannot be used here (permissions, I/O), so
+// it is left exactly where and as it is.
+enum class Verdict { Usable, InUse, CannotOpen, Unusable };
 
 // Runs `sql` and returns its first column of the first row as text ("" when none).
 int FirstText(sqlite3* db, const char* sql, std::string* out) {
@@ -41,8 +47,14 @@ int FirstText(sqlite3* db, const char* sql, std::string* out) {
 }
 
 Verdict VerdictFor(int rc) {
-    int primary = rc & 0xff;
-    return (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ? Verdict::InUse : Verdict::Unusable;
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Verdict::InUse;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT: return Verdict::Unusable;
+        default: return Verdict::CannotOpen;
+    }
 }
 
 // An existing kv table must have exactly the columns key (text, primary key),
@@ -139,6 +151,10 @@ Verdict Connect(const std::string& path, bool existing, sqlite3** out, std::stri
     if (rc != SQLITE_OK) {
         *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         verdict = VerdictFor(rc);
+    } else if (sqlite3_db_readonly(db, "main") == 1) {
+        // SQLite falls back to reading when it may not write; every save would then fail.
+        *why = "the file is read-only";
+        verdict = Verdict::CannotOpen;
     } else {
         verdict = Configure(db, existing, why);
     }
@@ -227,6 +243,17 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& path, std::s
         *message = "the save path " + path + " is not a file";
         return nullptr;
     }
+    // The journal lives beside the save, so the folder must take new files,
+    // and a save the game may not write would lose every write.
+    std::string folder = parent.empty() ? "." : parent.string();
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        *message = "the save folder " + folder + " is not writable (" + std::strerror(errno) + ")";
+        return nullptr;
+    }
+    if (fs::exists(status) && access(path.c_str(), R_OK | W_OK) != 0) {
+        *message = "the save " + path + " is read-only (" + std::strerror(errno) + ")";
+        return nullptr;
+    }
 
     sqlite3* db = nullptr;
     std::string why;
@@ -235,6 +262,10 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& path, std::s
         Verdict verdict = Connect(path, true, &db, &why);
         if (verdict == Verdict::InUse) {
             *message = "the save " + path + " is in use by another process (" + why + ")";
+            return nullptr;
+        }
+        if (verdict == Verdict::CannotOpen) {
+            *message = "cannot open the save " + path + " (" + why + ")";
             return nullptr;
         }
         if (verdict == Verdict::Unusable) {

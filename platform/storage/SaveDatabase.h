@@ -28,7 +28,8 @@ public:
     // files, and a fresh save is created; `message` then says so and should be
     // shown to the player. `message` is emptied when all went well. Returns
     // nullptr, with the reason in `message`, when no save can be had at `path`
-    // (folder not writable, path is a folder, file locked by another process).
+    // (folder not writable, save file read-only or unreadable, path is a
+    // folder, file locked by another process); such a file is never moved.
     static std::unique_ptr<SaveDatabase> Open(const std::string& path, std::string* message);
 
     ~SaveDatabase();

@@ -183,6 +183,65 @@ TEST_F(SaveDatabaseTest, NoSaveWhereNoneCanBeMade) {
     EXPECT_TRUE(fs::is_directory(folder_.File("folder")));
 }
 
+// Runs `open` in a child process without the rights of root (root may write
+// anything), and returns the message of a failed open, or "opened" when it
+// succeeded.
+std::string OpenAsUnprivileged(const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        std::string message;
+        auto db = SaveDatabase::Open(path, &message);
+        std::string out = db ? "opened" : message;
+        if (write(fds[1], out.data(), out.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "child failed";
+}
+
+TEST_F(SaveDatabaseTest, AGoodSaveThatCannotBeWrittenIsRefusedAndLeftInPlace) {
+    struct Case {
+        const char* name;
+        fs::perms folder, file;
+        const char* expected;
+    } cases[] = {
+        {"read-only file", fs::perms::all, fs::perms(0444), "is read-only"},
+        {"read-only folder", fs::perms(0555), fs::perms(0666), "the save folder " },
+    };
+    fs::permissions(folder_.Path(), fs::perms::all);
+    for (const Case& c : cases) {
+        std::string dir = folder_.File(c.name);
+        fs::create_directory(dir);
+        std::string path = dir + "/save.db";
+        {
+            auto db = SaveDatabase::Open(path, nullptr);
+            ASSERT_TRUE(db);
+            SqliteKeyValueStore(*db).SetInt("CurrentStage", 12);
+        }
+        std::string before = ReadBytes(path);
+        fs::permissions(path, c.file);
+        fs::permissions(dir, c.folder);
+        std::string message = OpenAsUnprivileged(path);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(message.find("usable"), std::string::npos) << c.name << ": a good save is not called unusable";
+        fs::permissions(dir, fs::perms::all);
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"save.db"}) << c.name << ": nothing moved aside or added";
+        EXPECT_EQ(ReadBytes(path), before) << c.name;
+    }
+}
+
 TEST_F(SaveDatabaseTest, CommittedWritesSurviveAKilledProcess) {
     std::string path = folder_.File("save.db");
     pid_t pid = fork();
