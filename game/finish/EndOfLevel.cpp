@@ -21,6 +21,7 @@
 #include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Text.h"
 
 namespace up {
@@ -79,13 +80,17 @@ void EndOfLevel::EnableFinalScreen() {
         if (buttonOverlay) buttonOverlay->SetActive(false);
         if (tachoOverlay) tachoOverlay->SetActive(false);
     }
-    // 9.-10. Both saved; the coin multiplier upgrade does not apply.
-    if (Money::instance) {
-        Money::instance->AddGems(float(kGemReward), true);
-        Money::instance->AddCoins(float(reward), false, true);
+    {
+        // 9.-11. Gems, coins and the level reach the save in one commit.
+        KeyValueStore::Transaction levelEnd(Platform::store);
+        // 9.-10. Both saved; the coin multiplier upgrade does not apply.
+        if (Money::instance) {
+            Money::instance->AddGems(kGemReward, true);
+            Money::instance->AddCoins(float(reward), false, true);
+        }
+        // 11.
+        if (World::instance) World::instance->IncreaseLevel();
     }
-    // 11.
-    if (World::instance) World::instance->IncreaseLevel();
     // 12.
     if (anim_EOLScreen) anim_EOLScreen->Play("EOLPopup");
 

@@ -25,10 +25,36 @@ public:
     virtual void SetFloat(const std::string& key, float value) = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
 
+    // A scope whose writes reach the save together: all of them or, after a
+    // crash before the scope ends, none. Scopes nest; the outermost one
+    // commits. A null store makes it a no-op.
+    class Transaction {
+    public:
+        explicit Transaction(KeyValueStore* store) : store_(store) {
+            if (store_ && store_->depth_++ == 0) store_->BeginGroup();
+        }
+        ~Transaction() {
+            if (store_ && --store_->depth_ == 0) store_->CommitGroup();
+        }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        KeyValueStore* store_;
+    };
+
 protected:
+    // Start and commit one group of writes (outermost Transaction only).
+    virtual void BeginGroup() {}
+    virtual void CommitGroup() {}
+    bool InGroup() const { return depth_ > 0; }
+
     // Logs (once per key) that `key` holds a `stored` value but was read as
     // `asked`; the read then returns its default.
     static void ReportTypeMismatch(const std::string& key, KeyValueType stored, KeyValueType asked);
+
+private:
+    int depth_ = 0;
 };
 
 std::string_view KeyValueTypeName(KeyValueType type);

@@ -38,8 +38,17 @@ std::string MemoryKeyValueStore::GetString(const std::string& key, const std::st
     return defaultValue;
 }
 
-void MemoryKeyValueStore::SetInt(const std::string& key, int value) { values_[key] = value; }
-void MemoryKeyValueStore::SetFloat(const std::string& key, float value) { values_[key] = value; }
-void MemoryKeyValueStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
+void MemoryKeyValueStore::SetInt(const std::string& key, int value) {
+    values_[key] = value;
+    Wrote();
+}
+void MemoryKeyValueStore::SetFloat(const std::string& key, float value) {
+    values_[key] = value;
+    Wrote();
+}
+void MemoryKeyValueStore::SetString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    Wrote();
+}
 
 }  // namespace up

@@ -21,11 +21,19 @@ public:
 
     // For tests: whether the key was ever written.
     bool Contains(const std::string& key) const { return values_.count(key) != 0; }
+    // For tests: commits a saved store would have made (one per write, one per
+    // outermost Transaction).
+    int Commits() const { return commits_; }
+
+protected:
+    void CommitGroup() override { ++commits_; }
 
 private:
     // Alternative index matches KeyValueType.
     using Value = std::variant<int, float, std::string>;
     std::unordered_map<std::string, Value> values_;
+    int commits_ = 0;
+    void Wrote() { commits_ += InGroup() ? 0 : 1; }
 };
 
 }  // namespace up

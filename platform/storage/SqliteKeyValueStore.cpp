@@ -79,6 +79,17 @@ std::string SqliteKeyValueStore::GetString(const std::string& key, const std::st
     return defaultValue;
 }
 
+void SqliteKeyValueStore::BeginGroup() {
+    // IMMEDIATE takes the write lock now, so the group cannot fail half-way on a busy file.
+    transactionOpen_ = db_.Exec("BEGIN IMMEDIATE");
+}
+
+void SqliteKeyValueStore::CommitGroup() {
+    // Had BEGIN failed, each write committed on its own already.
+    if (transactionOpen_ && !db_.Exec("COMMIT")) db_.Exec("ROLLBACK");
+    transactionOpen_ = false;
+}
+
 void SqliteKeyValueStore::SetInt(const std::string& key, int value) {
     db_.Query(kUpsert, {key, std::int64_t(KeyValueType::Int), std::int64_t(value)});
 }

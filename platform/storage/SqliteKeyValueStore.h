@@ -1,6 +1,7 @@
 // The saved KeyValueStore: rows of the save database's kv table. Every Set is
 // its own committed write (survives a crash of the app from the moment it
-// returns); reads go to the database, so there is no cache to fall out of step.
+// returns), except inside a Transaction, whose writes commit together when it
+// ends; reads go to the database, so there is no cache to fall out of step.
 #pragma once
 
 #include "platform/storage/KeyValueStore.h"
@@ -21,8 +22,13 @@ public:
     void SetFloat(const std::string& key, float value) override;
     void SetString(const std::string& key, const std::string& value) override;
 
+protected:
+    void BeginGroup() override;
+    void CommitGroup() override;
+
 private:
     SaveDatabase& db_;
+    bool transactionOpen_ = false;
 };
 
 }  // namespace up

@@ -193,3 +193,19 @@ TEST_F(EndOfLevelTest, WithoutAVideoTheGaugeButtonDoesNothing) {
 
 }  // namespace
 }  // namespace up::test
+
+namespace up::test {
+namespace {
+
+TEST_F(EndOfLevelTest, GemsCoinsAndTheLevelReachTheSaveInOneCommit) {
+    int before = store.Commits();
+    eol->EnableFinalScreen();
+    EXPECT_EQ(store.Commits() - before, 1);
+    EXPECT_EQ(store.GetInt("Gems", 0), 107);
+    EXPECT_FLOAT_EQ(store.GetFloat("Coins", 0), 50.0f + reward);
+    EXPECT_EQ(store.GetInt("CurrentStage", 0), 3);
+    EXPECT_NE(store.GetString("LastTicks", "0"), "0");
+}
+
+}  // namespace
+}  // namespace up::test

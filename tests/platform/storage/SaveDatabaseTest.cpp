@@ -242,6 +242,31 @@ TEST_F(SaveDatabaseTest, AGoodSaveThatCannotBeWrittenIsRefusedAndLeftInPlace) {
     }
 }
 
+TEST_F(SaveDatabaseTest, ATransactionsWritesAppearTogetherWhenItEnds) {
+    std::string path = folder_.File("save.db");
+    auto db = SaveDatabase::Open(path, nullptr);
+    auto reader = SaveDatabase::Open(path, nullptr);
+    ASSERT_TRUE(db && reader);
+    SqliteKeyValueStore store(*db), other(*reader);
+    {
+        KeyValueStore::Transaction outer(&store);
+        store.SetInt("Gems", 100);
+        {
+            KeyValueStore::Transaction inner(&store);  // nested: commits with the outer one
+            store.SetFloat("Coins", 12.5f);
+        }
+        store.SetInt("CurrentStage", 4);
+        EXPECT_EQ(store.GetInt("Gems", 0), 100) << "the writer sees its own writes";
+        EXPECT_EQ(other.GetInt("Gems", 0), 0) << "nothing is committed before the scope ends";
+        EXPECT_EQ(other.GetFloat("Coins", 0), 0);
+    }
+    EXPECT_EQ(other.GetInt("Gems", 0), 100);
+    EXPECT_EQ(other.GetFloat("Coins", 0), 12.5f);
+    EXPECT_EQ(other.GetInt("CurrentStage", 0), 4);
+    store.SetInt("Gems", 7);  // back to one commit per write
+    EXPECT_EQ(other.GetInt("Gems", 0), 7);
+}
+
 TEST_F(SaveDatabaseTest, CommittedWritesSurviveAKilledProcess) {
     std::string path = folder_.File("save.db");
     pid_t pid = fork();
