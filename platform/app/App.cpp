@@ -147,6 +147,13 @@ struct Engine::Impl {
     long long frame = 0;
     double loadMs = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+
+    // The steps of Start, in order; each false with the reason and exit code.
+    bool OpenSave(std::string& error, int& exitCode);
+    bool StartServices(std::string& error, int& exitCode);
+    bool LoadContent(const char* argv0, std::string& error, int& exitCode);
+    bool OpenWindow(std::string& error, int& exitCode);
+    void LoadBootScene();
 };
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
@@ -163,44 +170,51 @@ Window* Engine::window() { return impl_->win; }
 long long Engine::frame() const { return impl_->frame; }
 double Engine::contentLoadMs() const { return impl_->loadMs; }
 
-bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* argv0, std::string& error, int& exitCode) {
-    Impl& m = *impl_;
-    m.cl = cl;
-    m.hooks = hooks;
-    Log::SetQuiet(cl.report);
-    EngineContext::Reset(cl.seedGiven ? cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+namespace {
 
-    // 1. Saved state: a save that can't be had at all is an error.
-    m.savePath = cl.savePath.empty() ? DefaultSavePath() : cl.savePath;
+// A step of Start that cannot go on: the one-line reason and the exit code.
+bool Refuse(std::string& error, int& exitCode, std::string why, int code) {
+    error = std::move(why);
+    exitCode = code;
+    return false;
+}
+
+}  // namespace
+
+// 1. Saved state: a save that can't be had at all is an error.
+bool Engine::Impl::OpenSave(std::string& error, int& exitCode) {
+    savePath = cl.savePath.empty() ? DefaultSavePath() : cl.savePath;
     std::string saveMessage;
-    m.db = SaveDatabase::Open(m.savePath, &saveMessage);
-    if (!m.db) {
-        error = "cannot use the save at " + m.savePath + ": " + saveMessage;
-        exitCode = 3;
-        return false;
-    }
+    db = SaveDatabase::Open(savePath, &saveMessage);
+    if (!db) return Refuse(error, exitCode, "cannot use the save at " + savePath + ": " + saveMessage, 3);
     if (!saveMessage.empty()) Log::Warn(saveMessage);
-    m.store = std::make_unique<SqliteKeyValueStore>(*m.db);
-    Platform::store = m.store.get();
+    store = std::make_unique<SqliteKeyValueStore>(*db);
+    Platform::store = store.get();
+    return true;
+}
 
-    // 2. Outside services: desktop stand-ins for the phone's.
+// 2. Outside services: desktop stand-ins for the phone's.
+bool Engine::Impl::StartServices(std::string& error, int& exitCode) {
     TestAdSettings adSettings;
     adSettings.fill = TestAdProvider::ParseFill(cl.ads).value_or(AdFill::Always);
     adSettings.seed = uint32_t(cl.seed) | 1u;
     adSettings.autoClose = cl.headless;  // nobody is there to press close
-    m.ads = std::make_unique<TestAdProvider>(adSettings);
-    m.analytics = std::make_unique<JsonlAnalytics>(JsonlAnalytics::PathBesideSave(m.savePath));
-    m.haptics = std::make_unique<SdlHapticsDevice>();
-    m.notifications = std::make_unique<DesktopNotifications>(*m.db);
-    m.browser = std::make_unique<SdlBrowser>();
-    EngineContext::Install({m.store.get(), m.ads.get(), m.analytics.get(), m.haptics.get(), m.notifications.get(),
-                            m.browser.get(), nullptr});
+    ads = std::make_unique<TestAdProvider>(adSettings);
+    analytics = std::make_unique<JsonlAnalytics>(JsonlAnalytics::PathBesideSave(savePath));
+    haptics = std::make_unique<SdlHapticsDevice>();
+    notifications = std::make_unique<DesktopNotifications>(*db);
+    browser = std::make_unique<SdlBrowser>();
+    EngineContext::Install({store.get(), ads.get(), analytics.get(), haptics.get(), notifications.get(),
+                            browser.get(), nullptr});
     if (hooks.onStart && !hooks.onStart(cl, error)) {
         exitCode = 2;
         return false;
     }
+    return true;
+}
 
-    // 3. Content: every type first, then every file, refused whole when broken.
+// 3. Content: every type first, then every file, refused whole when broken.
+bool Engine::Impl::LoadContent(const char* argv0, std::string& error, int& exitCode) {
     static bool registered = false;
     if (!registered) {
         RegisterRenderTypes();
@@ -214,18 +228,15 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     }
     std::string contentDir = FindContentDir(cl, hooks, argv0);
     auto t0 = std::chrono::steady_clock::now();
-    if (!m.loader.LoadAll(contentDir, error) ||
+    if (!loader.LoadAll(contentDir, error) ||
         !PhysicsSettings::Load(std::filesystem::exists(contentDir + "/physics.json") || ContentDir::Base().empty()
                                    ? contentDir
                                    : ContentDir::Base(),
-                               error)) {
-        error = "broken content: " + error;
-        exitCode = 4;
-        return false;
-    }
-    m.loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    Log::Info("content loaded from " + contentDir + " in " + std::to_string(int(m.loadMs)) + " ms");
-    Platform::settings = &m.loader.settings();
+                               error))
+        return Refuse(error, exitCode, "broken content: " + error, 4);
+    loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    Log::Info("content loaded from " + contentDir + " in " + std::to_string(int(loadMs)) + " ms");
+    Platform::settings = &loader.settings();
     if (cl.report) Platform::reportLine = [](const std::string& line) {
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
@@ -233,40 +244,50 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     };
     else Platform::reportLine = nullptr;
     AudioDevice::Open(!cl.headless);
+    return true;
+}
 
-    // 4. The window (none when headless). Screenshots and --frames runs step a
-    // fixed 1/60 s per frame so that frame N shows the same moment every time.
+// 4. The window (none when headless). Screenshots and --frames runs step a
+// fixed 1/60 s per frame so that frame N shows the same moment every time.
+bool Engine::Impl::OpenWindow(std::string& error, int& exitCode) {
     if (!cl.headless) {
         WindowOptions wo;
         wo.width = cl.width;
         wo.height = cl.height;
         wo.gles = cl.gles;
-        if (!m.window.Create(wo, error)) {
-            error = "cannot open the window: " + error + " (try --headless)";
-            exitCode = 5;
-            return false;
-        }
-        if (!Renderer::Init(m.window, error)) {
-            error = "cannot start the renderer: " + error;
-            exitCode = 5;
-            return false;
-        }
-        m.win = &m.window;
+        if (!window.Create(wo, error)) return Refuse(error, exitCode, "cannot open the window: " + error + " (try --headless)", 5);
+        if (!Renderer::Init(window, error)) return Refuse(error, exitCode, "cannot start the renderer: " + error, 5);
+        win = &window;
     }
     Screen::SetSafeAreaInsets(float(cl.safeTop), float(cl.safeBottom));
-    m.fixedStep = cl.headless || !cl.screenshotPath.empty() || cl.frames >= 0;
-    m.paced = m.win && !m.win->vsync() && !cl.uncapped;
-    if (m.paced) Log::Info("no vsync: frames are paced to Application::targetFrameRate (--uncapped turns this off)");
+    fixedStep = cl.headless || !cl.screenshotPath.empty() || cl.frames >= 0;
+    paced = win && !win->vsync() && !cl.uncapped;
+    if (paced) Log::Info("no vsync: frames are paced to Application::targetFrameRate (--uncapped turns this off)");
+    return true;
+}
 
-    // 5. The boot scene, which loads the game scene.
-    m.scene = std::make_unique<Scene>();
-    Scene::SetCurrent(m.scene.get());
-    ContentLoader* loader = &m.loader;
-    m.scene->sceneLoader = [loader](Scene& s, int index) { return loader->BuildScene(s, index); };
-    m.scene->LoadScene(0);
-    m.scene->EndFrame();
-    m.frameOptions = ProgramFrame(*m.ads, m.win);
-    m.last = std::chrono::steady_clock::now();
+// 5. The boot scene, which loads the game scene.
+void Engine::Impl::LoadBootScene() {
+    scene = std::make_unique<Scene>();
+    Scene::SetCurrent(scene.get());
+    ContentLoader* contentLoader = &loader;
+    scene->sceneLoader = [contentLoader](Scene& s, int index) { return contentLoader->BuildScene(s, index); };
+    scene->LoadScene(0);
+    scene->EndFrame();
+    frameOptions = ProgramFrame(*ads, win);
+    last = std::chrono::steady_clock::now();
+}
+
+bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* argv0, std::string& error, int& exitCode) {
+    Impl& m = *impl_;
+    m.cl = cl;
+    m.hooks = hooks;
+    Log::SetQuiet(cl.report);
+    EngineContext::Reset(cl.seedGiven ? cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (!m.OpenSave(error, exitCode) || !m.StartServices(error, exitCode) || !m.LoadContent(argv0, error, exitCode) ||
+        !m.OpenWindow(error, exitCode))
+        return false;
+    m.LoadBootScene();
     return true;
 }
 

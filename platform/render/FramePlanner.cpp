@@ -264,7 +264,9 @@ Color MaterialColor(const Material& m, const char* name) {
     return Color::White();
 }
 
-void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& plan) {
+// 1. The camera's matrices, target and clear; the sky's colours when it
+// clears to the skybox, which also colour the fog.
+CameraPlan SetUpCamera(Camera& cam, const Material*& sky) {
     CameraPlan cp;
     cp.camera = &cam;
     cp.target = cam.targetTexture.get();
@@ -275,8 +277,9 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
     cp.position = cam.transform().position();
     cp.clear = cam.clearFlags;
     cp.clearColor = cam.backgroundColor;
-    const Material* sky = cam.clearFlags == CameraClearFlags::Skybox ? RenderSettings::skybox.get() : nullptr;
-    if (sky && sky->shader()) {
+    sky = cam.clearFlags == CameraClearFlags::Skybox ? RenderSettings::skybox.get() : nullptr;
+    if (sky && !sky->shader()) sky = nullptr;
+    if (sky) {
         cp.skyTop = MaterialColor(*sky, "_TopColor");
         cp.skyBottom = MaterialColor(*sky, "_BottomColor");
         cp.clearColor = cp.skyBottom;
@@ -285,7 +288,28 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
         if (cp.clear == CameraClearFlags::Skybox) cp.clear = CameraClearFlags::SolidColor;
     }
     cp.fogColor = RenderSettings::fogColorFromSky ? cp.skyBottom : RenderSettings::fogColor;
+    return cp;
+}
 
+// An entry of a line or particle system: one draw of geometry built per frame.
+Entry DynamicEntry(EntryKind kind, const Material* mat, float distance, const Component* source) {
+    Entry e;
+    e.kind = kind;
+    e.queue = mat->queue();
+    e.transparent = mat->transparent();
+    e.distance = distance;
+    e.shader = mat->shader().get();
+    e.materialKey = mat->BatchKey();
+    e.material = mat;
+    e.source = source;
+    return e;
+}
+
+// 2. Everything the camera sees: one entry per submesh of each visible mesh
+// renderer (boxes bent as the vertex shader bends them, then culled by the
+// frustum and by complete fog), each line and each particle system.
+std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPlan& cp, const BendParams& bend,
+                                 FramePlan& plan) {
     const Frustum frustum(cp.projection * cp.view);
     const bool fogCull = RenderSettings::cullFullyFogged && RenderSettings::fog && RenderSettings::fogStrength >= 1.0f &&
                          RenderSettings::fogEnd > RenderSettings::fogStart;
@@ -336,35 +360,20 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
     for (LineRenderer* lr : RenderList<LineRenderer>::All()) {
         if (!Visible(*lr, scene, cam.cullingMask) || lr->positionCount() < 2) continue;
         const Material* mat = lr->material ? lr->material.get() : &FramePlanner::DefaultLineMaterial();
-        Entry e;
-        e.kind = EntryKind::Line;
-        e.queue = mat->queue();
-        e.transparent = mat->transparent();
         Vector3 p0 = lr->positions()[0];
         if (!lr->useWorldSpace) p0 = lr->transform().TransformPoint(p0);
-        e.distance = glm::length(p0 - cp.position);
-        e.shader = mat->shader().get();
-        e.materialKey = mat->BatchKey();
-        e.material = mat;
-        e.source = lr;
-        entries.push_back(e);
+        entries.push_back(DynamicEntry(EntryKind::Line, mat, glm::length(p0 - cp.position), lr));
     }
     for (ParticleSystem* ps : RenderList<ParticleSystem>::All()) {
         if (!Visible(*ps, scene, cam.cullingMask) || ps->particleCount() == 0) continue;
         const Material* mat = ps->material ? ps->material.get() : &FramePlanner::DefaultParticleMaterial();
-        Entry e;
-        e.kind = EntryKind::Particles;
-        e.queue = mat->queue();
-        e.transparent = mat->transparent();
-        e.distance = glm::length(ps->transform().position() - cp.position);
-        e.shader = mat->shader().get();
-        e.materialKey = mat->BatchKey();
-        e.material = mat;
-        e.source = ps;
-        entries.push_back(e);
+        entries.push_back(DynamicEntry(EntryKind::Particles, mat, glm::length(ps->transform().position() - cp.position), ps));
     }
+    return entries;
+}
 
-    // Opaque by state (fewest switches, most merging); transparent back to front.
+// 3. Opaque by state (fewest switches, most merging); transparent back to front.
+void SortEntries(std::vector<Entry>& entries) {
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -376,7 +385,13 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
         if (a.submesh != b.submesh) return a.submesh < b.submesh;
         return a.distance < b.distance;  // near first inside a batch: hidden pixels fail the depth test early
     });
+}
 
+// 4. Runs of entries that share a shader, material, mesh and submesh become
+// one instanced batch; lines and particles of one material whose geometry is
+// contiguous become one dynamic draw. Returns the index of the first
+// transparent batch.
+size_t BuildBatches(const std::vector<Entry>& entries, const Camera& cam, CameraPlan& cp, FramePlan& plan) {
     size_t opaqueEnd = SIZE_MAX;  // batches before this index are opaque
     for (const Entry& e : entries) {
         if (e.transparent && opaqueEnd == SIZE_MAX) opaqueEnd = cp.batches.size();
@@ -424,14 +439,16 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
             last->triangles += int(count / 3);
         }
     }
+    return opaqueEnd == SIZE_MAX ? cp.batches.size() : opaqueEnd;
+}
 
-    // Opaque batches near to far, so hidden pixels fail the depth test before
-    // shading; then the sky, at the far plane, fills only what nothing covered;
-    // then the transparent batches in their back-to-front order.
-    if (opaqueEnd == SIZE_MAX) opaqueEnd = cp.batches.size();
+// 5. Opaque batches near to far, so hidden pixels fail the depth test before
+// shading; then the sky, at the far plane, fills only what nothing covered;
+// then the transparent batches in their back-to-front order.
+void OrderBatches(CameraPlan& cp, size_t opaqueEnd, const Material* sky) {
     std::stable_sort(cp.batches.begin(), cp.batches.begin() + long(opaqueEnd),
                      [](const DrawBatch& a, const DrawBatch& b) { return a.sortDistance < b.sortDistance; });
-    if (sky && sky->shader()) {
+    if (sky) {
         DrawBatch b;
         b.kind = DrawBatch::Kind::Sky;
         b.material = sky;
@@ -439,13 +456,27 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
         b.triangles = 1;
         cp.batches.insert(cp.batches.begin() + long(opaqueEnd), b);
     }
+}
+
+// 6. The frame's counters.
+void CountStats(const CameraPlan& cp, RenderStats& stats) {
     for (const DrawBatch& b : cp.batches) {
-        plan.stats.drawCalls++;
-        plan.stats.triangles += b.triangles;
-        if (b.kind == DrawBatch::Kind::Mesh) plan.stats.sceneBatches++;
-        if (b.kind == DrawBatch::Kind::Dynamic) plan.stats.dynamicDraws++;
+        stats.drawCalls++;
+        stats.triangles += b.triangles;
+        if (b.kind == DrawBatch::Kind::Mesh) stats.sceneBatches++;
+        if (b.kind == DrawBatch::Kind::Dynamic) stats.dynamicDraws++;
     }
-    plan.stats.cameras++;
+    stats.cameras++;
+}
+
+void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& plan) {
+    const Material* sky = nullptr;
+    CameraPlan cp = SetUpCamera(cam, sky);
+    std::vector<Entry> entries = GatherEntries(scene, cam, cp, bend, plan);
+    SortEntries(entries);
+    size_t opaqueEnd = BuildBatches(entries, cam, cp, plan);
+    OrderBatches(cp, opaqueEnd, sky);
+    CountStats(cp, plan.stats);
     plan.cameras.push_back(std::move(cp));
 }
 

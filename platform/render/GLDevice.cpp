@@ -32,23 +32,81 @@ uint32_t g_contextCounter = 0;
 
 Vector4 V(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
+// True when `object` compiled (a shader) or linked (a program); else false
+// with the driver's log in `log`.
+bool Built(GLuint object, bool program, std::string& log) {
+    GLint ok = 0;
+    if (program) gl.GetProgramiv(object, GL_LINK_STATUS, &ok);
+    else gl.GetShaderiv(object, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
+    char buf[2048];
+    GLsizei n = 0;
+    if (program) gl.GetProgramInfoLog(object, sizeof buf, &n, buf);
+    else gl.GetShaderInfoLog(object, sizeof buf, &n, buf);
+    log.assign(buf, size_t(n));
+    return false;
+}
+
 GLuint Compile(GLenum stage, const std::string& src, std::string& log) {
     GLuint s = gl.CreateShader(stage);
     const char* p = src.c_str();
     gl.ShaderSource(s, 1, &p, nullptr);
     gl.CompileShader(s);
-    GLint ok = 0;
-    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        GLsizei n = 0;
-        gl.GetShaderInfoLog(s, sizeof buf, &n, buf);
-        log.assign(buf, size_t(n));
-        gl.DeleteShader(s);
-        return 0;
-    }
-    return s;
+    if (Built(s, false, log)) return s;
+    gl.DeleteShader(s);
+    return 0;
 }
+
+// The program of a compiled vertex and fragment shader, or 0 with the log.
+GLuint Link(GLuint vertex, GLuint fragment, std::string& log) {
+    GLuint p = gl.CreateProgram();
+    gl.AttachShader(p, vertex);
+    gl.AttachShader(p, fragment);
+    gl.LinkProgram(p);
+    if (Built(p, true, log)) return p;
+    gl.DeleteProgram(p);
+    return 0;
+}
+
+// The material uniforms of the bound program `p` (floats, vectors, texture
+// offsets "_ST" and samplers, which get texture units in order); engine
+// uniforms ("u_" names, arrays) are left out.
+void ReflectUniforms(Shader& s, GLuint p) {
+    GLint count = 0;
+    gl.GetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+    int unit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char name[128];
+        GLsizei len = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        gl.GetActiveUniform(p, GLuint(i), sizeof name, &len, &size, &type, name);
+        std::string n(name, size_t(len));
+        GLint loc = gl.GetUniformLocation(p, n.c_str());
+        if (loc < 0 || n.find('[') != std::string::npos || n.rfind("u_", 0) == 0) continue;
+        Shader::Uniform u;
+        u.location = loc;
+        if (type == GL_SAMPLER_2D) {
+            u.kind = 2;
+            u.property = Shader::PropertyToID(n);
+            u.textureUnit = unit++;
+            gl.Uniform1i(loc, u.textureUnit);
+        } else if (type == GL_FLOAT_VEC4 && n.size() > 3 && n.ends_with("_ST")) {
+            u.kind = 3;
+            u.property = Shader::PropertyToID(n.substr(0, n.size() - 3));
+        } else if (type == GL_FLOAT_VEC4) {
+            u.kind = 1;
+            u.property = Shader::PropertyToID(n);
+        } else if (type == GL_FLOAT) {
+            u.kind = 0;
+            u.property = Shader::PropertyToID(n);
+        } else {
+            continue;
+        }
+        s.uniforms.push_back(u);
+    }
+}
+
 
 }  // namespace
 
@@ -182,23 +240,7 @@ bool GLDevice::EnsureProgram(Shader& s) {
     std::string log;
     GLuint v = Compile(GL_VERTEX_SHADER, ShaderLibrary::Header(gles_, true) + s.vertexSource, log);
     GLuint f = v ? Compile(GL_FRAGMENT_SHADER, ShaderLibrary::Header(gles_, false) + s.fragmentSource, log) : 0;
-    GLuint p = 0;
-    if (v && f) {
-        p = gl.CreateProgram();
-        gl.AttachShader(p, v);
-        gl.AttachShader(p, f);
-        gl.LinkProgram(p);
-        GLint ok = 0;
-        gl.GetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char buf[2048];
-            GLsizei n = 0;
-            gl.GetProgramInfoLog(p, sizeof buf, &n, buf);
-            log.assign(buf, size_t(n));
-            gl.DeleteProgram(p);
-            p = 0;
-        }
-    }
+    GLuint p = v && f ? Link(v, f, log) : 0;
     if (v) gl.DeleteShader(v);
     if (f) gl.DeleteShader(f);
     s.gpu.context = context_;
@@ -213,39 +255,7 @@ bool GLDevice::EnsureProgram(Shader& s) {
     if (block != GL_INVALID_INDEX) gl.UniformBlockBinding(p, block, 0);
     gl.UseProgram(p);
     currentProgram_ = p;
-    GLint count = 0;
-    gl.GetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
-    int unit = 0;
-    for (GLint i = 0; i < count; ++i) {
-        char name[128];
-        GLsizei len = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        gl.GetActiveUniform(p, GLuint(i), sizeof name, &len, &size, &type, name);
-        std::string n(name, size_t(len));
-        GLint loc = gl.GetUniformLocation(p, n.c_str());
-        if (loc < 0 || n.find('[') != std::string::npos || n.rfind("u_", 0) == 0) continue;
-        Shader::Uniform u;
-        u.location = loc;
-        if (type == GL_SAMPLER_2D) {
-            u.kind = 2;
-            u.property = Shader::PropertyToID(n);
-            u.textureUnit = unit++;
-            gl.Uniform1i(loc, u.textureUnit);
-        } else if (type == GL_FLOAT_VEC4 && n.size() > 3 && n.ends_with("_ST")) {
-            u.kind = 3;
-            u.property = Shader::PropertyToID(n.substr(0, n.size() - 3));
-        } else if (type == GL_FLOAT_VEC4) {
-            u.kind = 1;
-            u.property = Shader::PropertyToID(n);
-        } else if (type == GL_FLOAT) {
-            u.kind = 0;
-            u.property = Shader::PropertyToID(n);
-        } else {
-            continue;
-        }
-        s.uniforms.push_back(u);
-    }
+    ReflectUniforms(s, p);
     return true;
 }
 
@@ -462,10 +472,69 @@ void GLDevice::UploadStream(uint32_t buffer, uint32_t target, const void* data, 
     if (bytes) gl.BufferSubData(target, 0, GLsizeiptr(bytes), data);
 }
 
-void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& stats) {
-    CollectGarbage();
-    currentMaterial_ = nullptr;
-    gl.BindVertexArray(0);
+namespace {
+
+// The camera's block of global shader values (matrices, bend, light, fog,
+// time, the target's size, the sky), shared by every program at binding 0.
+void UploadGlobals(GLuint ubo, const FramePlan& plan, const CameraPlan& cp, int w, int h) {
+    static const int kOrigin = Shader::PropertyToID("_CurveOrigin");
+    static const int kDir = Shader::PropertyToID("_ReferenceDirection");
+    static const int kScale = Shader::PropertyToID("_Scale");
+    static const int kCurv = Shader::PropertyToID("_Curvature");
+    static const int kMargin = Shader::PropertyToID("_FlatMargin");
+    static const int kWave = Shader::PropertyToID("_HorizonWaveFrequency");
+    GlobalBlock g;
+    g.view = cp.view;
+    g.proj = cp.projection;
+    g.viewProj = cp.projection * cp.view;
+    g.invViewProj = glm::inverse(g.viewProj);
+    g.cameraPos = Vector4(cp.position, 1);
+    g.curveOrigin = Shader::GetGlobalVector(kOrigin);
+    g.referenceDirection = Shader::GetGlobalVector(kDir);
+    g.scale = Shader::GetGlobalVector(kScale);
+    g.bend = Vector4(Shader::GetGlobalFloat(kCurv), Shader::GetGlobalFloat(kMargin), Shader::GetGlobalFloat(kWave), 0);
+    g.lightDir = Vector4(plan.lightDirection, 0);
+    g.lightColor = V(plan.lightColor);
+    g.ambientSky = V(RenderSettings::ambientSkyColor);
+    g.ambientGround = V(RenderSettings::ambientGroundColor);
+    g.fogColor = V(cp.fogColor);
+    g.fog = Vector4(RenderSettings::fogStart, RenderSettings::fogEnd,
+                    RenderSettings::fog ? std::clamp(RenderSettings::fogStrength, 0.0f, 1.0f) : 0.0f, 0);
+    float t = float(Time::time);
+    g.time = Vector4(t, t / 20, std::sin(t), Time::deltaTime);
+    g.screen = Vector4(float(w), float(h), 1.0f / float(std::max(w, 1)), 1.0f / float(std::max(h, 1)));
+    g.skyTop = V(cp.skyTop);
+    g.skyBottom = V(cp.skyBottom);
+    gl.BindBuffer(GL_UNIFORM_BUFFER, ubo);
+    gl.BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof g, &g);
+    gl.BindBufferBase(GL_UNIFORM_BUFFER, 0, ubo);
+}
+
+// Clears what the camera asks for; the window's first camera always clears
+// colour too, so nothing of the previous frame shows.
+void ClearCamera(const CameraPlan& cp, bool& screenCleared) {
+    GLbitfield clear = 0;
+    if (cp.clear == CameraClearFlags::SolidColor || cp.clear == CameraClearFlags::Skybox) {
+        gl.ClearColor(cp.clearColor.r, cp.clearColor.g, cp.clearColor.b, cp.clearColor.a);
+        clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    } else if (cp.clear == CameraClearFlags::Depth) {
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (!cp.target && !screenCleared && !(clear & GL_COLOR_BUFFER_BIT)) {
+        gl.ClearColor(0, 0, 0, 1);
+        clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    }
+    if (!cp.target) screenCleared = true;
+    if (clear) {
+        gl.DepthMask(GL_TRUE);
+        gl.Clear(clear);
+    }
+}
+
+}  // namespace
+
+// The frame's instance and line/particle streams, once for all cameras.
+void GLDevice::UploadStreams(const FramePlan& plan) {
     if (!plan.instances.empty())
         UploadStream(instanceVbo_, GL_ARRAY_BUFFER, plan.instances.data(), plan.instances.size() * sizeof(InstanceData),
                      instanceCap_);
@@ -477,117 +546,90 @@ void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& st
                      plan.dynamicIndices.size() * sizeof(uint32_t), dynIboCap_);
         gl.BindVertexArray(0);
     }
+}
+
+// Binds the camera's render texture, or the window at `screen`; false when
+// the texture cannot be had. `w` and `h` get the target's size.
+bool GLDevice::BindCameraTarget(const CameraPlan& cp, glm::ivec2 screen, int& w, int& h) {
+    w = cp.width;
+    h = cp.height;
+    if (cp.target) {
+        if (!EnsureTarget(*cp.target)) return false;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, cp.target->gpu.object2);
+    } else {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        w = screen.x;
+        h = screen.y;
+    }
+    gl.Viewport(0, 0, w, h);
+    return true;
+}
+
+// One batch: the sky's full-screen triangle, instanced mesh draws, or a run
+// of line and particle geometry. False when its shader does not build.
+bool GLDevice::Draw(const DrawBatch& b) {
+    if (!b.shader) return false;
+    Shader& shader = const_cast<Shader&>(*b.shader);
+    if (!EnsureProgram(shader)) return false;
+    UseProgram(shader);
+    ApplyMaterial(*b.material, shader);
+    switch (b.kind) {
+        case DrawBatch::Kind::Sky:
+            // At the far plane, depth-tested, not written: fills what nothing covered.
+            gl.DepthMask(GL_FALSE);
+            gl.Disable(GL_BLEND);
+            gl.Disable(GL_CULL_FACE);
+            gl.BindVertexArray(dynVao_);
+            gl.DrawArrays(GL_TRIANGLES, 0, 3);
+            break;
+        case DrawBatch::Kind::Mesh: {
+            Mesh& mesh = *b.mesh;
+            EnsureMesh(mesh);
+            ApplyState(*b.material, false);
+            gl.BindVertexArray(mesh.gpu.object3);
+            SetInstancePointers(size_t(b.first) * sizeof(InstanceData));
+            uint32_t first = 0;
+            for (int s = 0; s < b.submesh; ++s) first += uint32_t(mesh.triangles(s).size());
+            GLsizei count = GLsizei(mesh.triangles(b.submesh).size());
+            gl.DrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                     reinterpret_cast<void*>(size_t(first) * sizeof(uint32_t)), GLsizei(b.count));
+            break;
+        }
+        case DrawBatch::Kind::Dynamic:
+            ApplyState(*b.material, b.forceNoCull);
+            gl.BindVertexArray(dynVao_);
+            // Constant instance stream: identity transform, white, no emission.
+            gl.VertexAttrib4f(4, 1, 0, 0, 0);
+            gl.VertexAttrib4f(5, 0, 1, 0, 0);
+            gl.VertexAttrib4f(6, 0, 0, 1, 0);
+            gl.VertexAttrib4f(7, 0, 0, 0, 1);
+            gl.VertexAttrib4f(8, 1, 1, 1, 1);
+            gl.VertexAttrib4f(9, 0, 0, 0, 0);
+            gl.DrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
+            break;
+    }
+    return true;
+}
+
+void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& stats) {
+    CollectGarbage();
+    currentMaterial_ = nullptr;
+    gl.BindVertexArray(0);
+    UploadStreams(plan);
     gl.Disable(GL_SCISSOR_TEST);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    static const int kOrigin = Shader::PropertyToID("_CurveOrigin");
-    static const int kDir = Shader::PropertyToID("_ReferenceDirection");
-    static const int kScale = Shader::PropertyToID("_Scale");
-    static const int kCurv = Shader::PropertyToID("_Curvature");
-    static const int kMargin = Shader::PropertyToID("_FlatMargin");
-    static const int kWave = Shader::PropertyToID("_HorizonWaveFrequency");
-
     bool screenCleared = false;
     for (const CameraPlan& cp : plan.cameras) {
-        int w = cp.width, h = cp.height;
         currentMaterial_ = nullptr;
-        if (cp.target) {
-            if (!EnsureTarget(*cp.target)) continue;
-            gl.BindFramebuffer(GL_FRAMEBUFFER, cp.target->gpu.object2);
-        } else {
-            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-            w = screen.x;
-            h = screen.y;
-        }
-        gl.Viewport(0, 0, w, h);
-
-        GlobalBlock g;
-        g.view = cp.view;
-        g.proj = cp.projection;
-        g.viewProj = cp.projection * cp.view;
-        g.invViewProj = glm::inverse(g.viewProj);
-        g.cameraPos = Vector4(cp.position, 1);
-        g.curveOrigin = Shader::GetGlobalVector(kOrigin);
-        g.referenceDirection = Shader::GetGlobalVector(kDir);
-        g.scale = Shader::GetGlobalVector(kScale);
-        g.bend = Vector4(Shader::GetGlobalFloat(kCurv), Shader::GetGlobalFloat(kMargin), Shader::GetGlobalFloat(kWave), 0);
-        g.lightDir = Vector4(plan.lightDirection, 0);
-        g.lightColor = V(plan.lightColor);
-        g.ambientSky = V(RenderSettings::ambientSkyColor);
-        g.ambientGround = V(RenderSettings::ambientGroundColor);
-        g.fogColor = V(cp.fogColor);
-        g.fog = Vector4(RenderSettings::fogStart, RenderSettings::fogEnd,
-                        RenderSettings::fog ? std::clamp(RenderSettings::fogStrength, 0.0f, 1.0f) : 0.0f, 0);
-        float t = float(Time::time);
-        g.time = Vector4(t, t / 20, std::sin(t), Time::deltaTime);
-        g.screen = Vector4(float(w), float(h), 1.0f / float(std::max(w, 1)), 1.0f / float(std::max(h, 1)));
-        g.skyTop = V(cp.skyTop);
-        g.skyBottom = V(cp.skyBottom);
-        gl.BindBuffer(GL_UNIFORM_BUFFER, ubo_);
-        gl.BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof g, &g);
-        gl.BindBufferBase(GL_UNIFORM_BUFFER, 0, ubo_);
-
-        GLbitfield clear = 0;
-        if (cp.clear == CameraClearFlags::SolidColor || cp.clear == CameraClearFlags::Skybox) {
-            gl.ClearColor(cp.clearColor.r, cp.clearColor.g, cp.clearColor.b, cp.clearColor.a);
-            clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-        } else if (cp.clear == CameraClearFlags::Depth) {
-            clear |= GL_DEPTH_BUFFER_BIT;
-        }
-        if (!cp.target && !screenCleared && !(clear & GL_COLOR_BUFFER_BIT)) {
-            // The window's first camera keeps nothing of the previous frame.
-            gl.ClearColor(0, 0, 0, 1);
-            clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-        }
-        if (!cp.target) screenCleared = true;
-        if (clear) {
-            gl.DepthMask(GL_TRUE);
-            gl.Clear(clear);
-        }
+        int w = 0, h = 0;
+        if (!BindCameraTarget(cp, screen, w, h)) continue;
+        UploadGlobals(ubo_, plan, cp, w, h);
+        ClearCamera(cp, screenCleared);
         gl.Enable(GL_DEPTH_TEST);
-
         for (const DrawBatch& b : cp.batches) {
-            if (!b.shader) continue;
-            Shader& shader = const_cast<Shader&>(*b.shader);
-            if (!EnsureProgram(shader)) continue;
-            UseProgram(shader);
-            ApplyMaterial(*b.material, shader);
-            switch (b.kind) {
-                case DrawBatch::Kind::Sky:
-                    // At the far plane, depth-tested, not written: fills what nothing covered.
-                    gl.DepthMask(GL_FALSE);
-                    gl.Disable(GL_BLEND);
-                    gl.Disable(GL_CULL_FACE);
-                    gl.BindVertexArray(dynVao_);
-                    gl.DrawArrays(GL_TRIANGLES, 0, 3);
-                    break;
-                case DrawBatch::Kind::Mesh: {
-                    Mesh& mesh = *b.mesh;
-                    EnsureMesh(mesh);
-                    ApplyState(*b.material, false);
-                    gl.BindVertexArray(mesh.gpu.object3);
-                    SetInstancePointers(size_t(b.first) * sizeof(InstanceData));
-                    uint32_t first = 0;
-                    for (int s = 0; s < b.submesh; ++s) first += uint32_t(mesh.triangles(s).size());
-                    GLsizei count = GLsizei(mesh.triangles(b.submesh).size());
-                    gl.DrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                                             reinterpret_cast<void*>(size_t(first) * sizeof(uint32_t)), GLsizei(b.count));
-                    break;
-                }
-                case DrawBatch::Kind::Dynamic:
-                    ApplyState(*b.material, b.forceNoCull);
-                    gl.BindVertexArray(dynVao_);
-                    // Constant instance stream: identity transform, white, no emission.
-                    gl.VertexAttrib4f(4, 1, 0, 0, 0);
-                    gl.VertexAttrib4f(5, 0, 1, 0, 0);
-                    gl.VertexAttrib4f(6, 0, 0, 1, 0);
-                    gl.VertexAttrib4f(7, 0, 0, 0, 1);
-                    gl.VertexAttrib4f(8, 1, 1, 1, 1);
-                    gl.VertexAttrib4f(9, 0, 0, 0, 0);
-                    gl.DrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
-                    break;
-            }
+            if (!Draw(b)) continue;
             stats.drawCalls++;
             stats.triangles += b.triangles;
         }

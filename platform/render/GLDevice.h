@@ -56,6 +56,9 @@ private:
     void BindTexture(int unit, Texture* t);
     void SetInstancePointers(size_t byteOffset);
     void UploadStream(uint32_t buffer, uint32_t target, const void* data, size_t bytes, size_t& capacity);
+    void UploadStreams(const FramePlan& plan);
+    bool BindCameraTarget(const CameraPlan& cp, glm::ivec2 screen, int& w, int& h);
+    bool Draw(const DrawBatch& b);
 
     bool gles_ = false;
     uint32_t context_ = 0;
