@@ -55,6 +55,9 @@ constexpr float kLaunchSpeedFloor = 10;        // mph at or below which the laun
 constexpr float kLaunchSpeedTopShare = 0.8f;   // of World::maxWorldSpeed, at or above which it is strongest
 // The flight ends with the hip past the runway's start, down and at rest, at least a second after the launch.
 constexpr float kFlightEndPastRunway = 1, kFlightEndHeight = 1, kFlightEndRestSpeed = 0.05f, kFlightMinSeconds = 1;
+// A rider at rest anywhere else (short of the runway, caught on the barrier)
+// ends the flight after this many seconds, with the first tile's reward.
+constexpr float kFlightEndRestTimeout = 3;
 
 float PointerX() { return Pointer::position.x; }
 bool PopupOpen() { return Money::instance && Money::instance->offlineEarningsPopupActive; }
@@ -341,7 +344,11 @@ void Movement::CheckFlightEnd() {
     bool down = p.y <= kFlightEndHeight;
     bool resting = glm::length(hip->velocity()) < kFlightEndRestSpeed;
     bool settled = float(Time::time) > timeAtLaunch + kFlightMinSeconds;
-    if (!(pastRunwayStart && down && resting && settled)) return;
+    if (!(resting && settled)) restingSince = -1;
+    else if (restingSince < 0) restingSince = Time::time;
+    bool restedElsewhere = restingSince >= 0 && Time::time - restingSince >= kFlightEndRestTimeout;
+    if (!(pastRunwayStart && down && resting && settled) && !restedElsewhere) return;
+    restingSince = -1;
     if (EndOfLevel::instance) EndOfLevel::instance->EnableEndOfLevelUI(Goal::instance->ReachedCoinReward(), lastPassedChest);
     if (Boost::instance) Boost::instance->UpdateSpeedLines(false);
     Haptic(HapticKind::MediumImpact);

@@ -108,6 +108,7 @@ private:
     float screenWidth = 1;       // pixels, read when created
     float timeAtDown = 0;        // seconds of game time at the press
     long long pressFrame = -1;   // Time::frameCount of the press last recorded
+    double restingSince = -1;    // game time at which the flying rider came to rest (-1 = moving)
 };
 
 }  // namespace up

@@ -71,12 +71,15 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& o, std::
             o.savePath = v;
         } else if (a == "--content") {
             if (!value(v)) return false;
+            if (v.empty()) { error = "--content needs a folder"; return false; }
             o.contentDir = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
+            if (v.empty()) { error = "--screenshot needs a file path"; return false; }
             o.screenshotPath = v;
         } else if (a == "--vehicle") {
             if (!value(v)) return false;
+            if (v.empty()) { error = "--vehicle needs a vehicle name"; return false; }
             o.vehicle = v;
         } else if (a == "--ads") {
             if (!value(v)) return false;
@@ -102,6 +105,11 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& o, std::
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return false;
         }
+    }
+    if (!o.screenshotPath.empty() && o.headless) {
+        // Nothing is drawn without a window; the offscreen video driver draws without a screen.
+        error = "--screenshot needs a window, not --headless (use SDL_VIDEODRIVER=offscreen)";
+        return false;
     }
     if (!o.screenshotPath.empty() && o.atFrame < 0) o.atFrame = 1;
     if (o.atFrame >= 0 && o.screenshotPath.empty()) {

@@ -290,6 +290,9 @@ std::shared_ptr<Prefab> Prefab::LoadAsset(const std::string& contentDir, const s
 bool ContentLoader::LoadAll(const std::string& contentDir, std::string& error) {
     ContentDir::Set(contentDir);
     try {
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(contentDir) / "settings.json", ec))
+            throw ContentError("'" + contentDir + "' is not a content folder (it has no settings.json)");
         settings_ = ReadJsonFile(contentDir + "/settings.json", "settings.json");
         ContentDir::SetBase("");
         if (settings_.contains("baseContent")) {

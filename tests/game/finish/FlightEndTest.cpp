@@ -86,5 +86,42 @@ TEST_F(FlightEnd, RestingRiderOpensTheFinalScreenWithTheTileLitLast) {
     EXPECT_EQ(Platform::levelsCompleted, 1);
 }
 
+TEST_F(FlightEnd, ARiderRestingShortOfTheRunwayEndsTheFlightWithTheFirstTilesReward) {
+    store.SetInt("CurrentStage", 0);
+    Passive<Manager>("Manager")->useCurvature = false;
+    World* world = Passive<World>("World");
+    world->maxWorldSpeed = 120;
+    world->isMoving = true;
+    Money* money = Passive<Money>("Money");
+    Passive<UIManager>("UIManager");
+    Passive<Speed>("Speed")->actualSpeed = 10;
+    Movement* movement = Spawn("PlayerPrefab")->GetComponent<Movement>();
+    movement->VehicleSetup();
+    GameObject* rider = scene.CreateGameObject("TestRider", &movement->currentVehicle->transform());
+    Rigidbody* hip = rider->AddComponent<Rigidbody>();
+    movement->currentVehicle->ragdoll = Ref<Ragdoll>(rider->AddComponent<Ragdoll>());
+    EndOfLevel* eol = Spawn("EndOfLevelPrefab")->GetComponent<EndOfLevel>();
+    Goal* goal = Spawn("GoalPrefab")->GetComponent<Goal>();
+    goal->zPos = 30;
+    goal->transform().SetLocalPosition({0, 0, goal->zPos});
+    Frame();
+    movement->CollideBarrier();
+    ASSERT_TRUE(movement->isFlying);
+    // The rider stops dead before the runway, as a weak launch into the barrier leaves it.
+    rider->transform().SetParent(nullptr, true);
+    rider->transform().SetPosition({0, 0.3f, goal->GetMultiplierStartPos() - 5});
+    hip->isKinematic = true;
+
+    Run(3.5f);
+    EXPECT_TRUE(movement->isFlying) << "a rest of a few seconds first";
+    Run(2.0f);
+    ASSERT_FALSE(movement->isFlying) << "the flight ends wherever the rider lies";
+    EXPECT_EQ(goal->highestReachedMultiplier.Get(), nullptr);
+    const int firstTile = goal->multipliers.front()->coinReward;
+    EXPECT_TRUE(eol->finalScreenShown());
+    EXPECT_EQ(eol->txt_CoinsEarnt->text, "<sprite=0> +" + std::to_string(firstTile));
+    EXPECT_FLOAT_EQ(money->money, float(firstTile));
+}
+
 }  // namespace
 }  // namespace up::test

@@ -16,12 +16,13 @@ bool ParseArgs(std::vector<const char*> args, CommandLine& cl, std::string& err)
 TEST(CommandLineTest, AcceptsTheDocumentedFlags) {
     CommandLine cl;
     std::string err;
-    ASSERT_TRUE(ParseArgs({"--headless", "--autoplay", "--frames", "600", "--levels", "3", "--seed", "7", "--save",
+    ASSERT_TRUE(ParseArgs({"--autoplay", "--frames", "600", "--levels", "3", "--seed", "7", "--save",
                            "u.db", "--report", "--ads", "flaky", "--safe-area", "80,40", "--vehicle", "Hoverboard",
                            "--screenshot", "a.png", "--at-frame", "30"},
                           cl, err))
         << err;
-    EXPECT_TRUE(cl.headless && cl.autoplay && cl.report && cl.seedGiven);
+    EXPECT_TRUE(cl.autoplay && cl.report && cl.seedGiven);
+    EXPECT_FALSE(cl.headless);
     EXPECT_EQ(cl.frames, 600);
     EXPECT_EQ(cl.levels, 3);
     EXPECT_EQ(cl.seed, 7u);
@@ -46,6 +47,11 @@ TEST(CommandLineTest, RefusesBadFlagsWithOneClearLine) {
         {{"--safe-area", "80"}, "--safe-area needs TOP,BOTTOM in pixels, got '80'"},
         {{"--at-frame", "5"}, "--at-frame needs --screenshot PATH"},
         {{"--levels", "0"}, "--levels needs a whole number >= 1, got '0'"},
+        // A headless run draws nothing, so a screenshot there would silently be missing.
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window, not --headless (use SDL_VIDEODRIVER=offscreen)"},
+        {{"--vehicle", ""}, "--vehicle needs a vehicle name"},
+        {{"--content", ""}, "--content needs a folder"},
+        {{"--screenshot", ""}, "--screenshot needs a file path"},
     };
     for (auto& c : cases) {
         CommandLine cl;

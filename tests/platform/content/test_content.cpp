@@ -244,6 +244,17 @@ TEST_F(ContentTest, LoadAllRefusesABrokenTemplateEvenIfNoSceneUsesIt) {
     fs::remove_all(dir);
 }
 
+TEST_F(ContentTest, AFolderWithoutSettingsIsNamedInTheError) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "upshift_content_nosettings";
+    fs::create_directories(dir / "prefabs");
+    ContentLoader loader;
+    std::string err;
+    EXPECT_FALSE(loader.LoadAll(dir.string(), err));
+    EXPECT_EQ(err, "'" + dir.string() + "' is not a content folder (it has no settings.json)");
+    fs::remove_all(dir);
+}
+
 TEST_F(ContentTest, AFolderBuildsOnItsBaseContentForWhatItLacks) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / "upshift_content_base";
