@@ -17,6 +17,7 @@
 #include "game/finish/ChestPopup.h"
 #include "game/finish/EndOfLevel.h"
 #include "game/finish/Goal.h"
+#include "game/finish/LBPlayer.h"
 #include "game/finish/LeaderBoard.h"
 #include "game/finish/Multiplier.h"
 #include "game/finish/Tacho.h"
@@ -81,6 +82,7 @@ void RegisterGameTypes() {
     RegisterType<ChestPopup>("ChestPopup");
     RegisterType<EndOfLevel>("EndOfLevel");
     RegisterType<LeaderBoard>("LeaderBoard");
+    RegisterType<LBPlayer>("LBPlayer");
     RegisterType<Tacho>("Tacho");
     RegisterType<PowerupManager>("PowerupManager");
     RegisterType<BotManager>("BotManager");

@@ -81,10 +81,10 @@ void ChestPopup::ShowContent(const ChestContent& c) {
     SetActive(skinPreviewStage, c.type == ChestType::Skin);
     switch (c.type) {
         case ChestType::Coins:
-            if (txt_CoinCount) txt_CoinCount->text = "X" + std::to_string(c.coinAmount);
+            if (txt_CoinCount) txt_CoinCount->text = std::string("X").append(std::to_string(c.coinAmount));
             break;
         case ChestType::Gems:
-            if (txt_GemCount) txt_GemCount->text = "X" + std::to_string(c.gemAmount);
+            if (txt_GemCount) txt_GemCount->text = std::string("X").append(std::to_string(c.gemAmount));
             break;
         case ChestType::Skin:
             if (mr) ApplyUV::GenerateUV(mr.Get());

@@ -8,6 +8,7 @@
 #include "game/finish/Chest.h"
 #include "game/finish/ChestPopup.h"
 #include "game/finish/Goal.h"
+#include "game/finish/LeaderBoard.h"
 #include "game/finish/Tacho.h"
 #include "game/flow/Manager.h"
 #include "game/player/Movement.h"
@@ -72,7 +73,9 @@ void EndOfLevel::EnableFinalScreen() {
     if (txt_CoinsEarnt) txt_CoinsEarnt->text = "<sprite=0> +" + FormatF0(float(reward));
     if (txt_Header) txt_Header->text = "Level " + std::to_string(finishedLevel) + " Completed!";
     if (txt_Deny) txt_Deny->text = "No Thanks";
-    // 6. The leaderboard of the total miles shows here once it exists.
+    // 6. The board of the saved total miles; its climb starts once the screen has popped in.
+    if (LeaderBoard::instance && World::instance)
+        LeaderBoard::instance->ShowLeaderboard(World::instance->GetTotalMilesTraveled(), kLeaderboardDelay);
     // 7.
     if (Tacho::instance) Tacho::instance->StartTurning();
     // 8.
@@ -112,7 +115,12 @@ void EndOfLevel::ReportLevel(int completedLevel, int reward) {
     j["gems"] = money ? static_cast<long long>(std::floor(money->gems)) : 0;  // stored whole, rounded down
     j["reward"] = reward;
     j["chest"] = ChestReport();
-    j["rank"] = nullptr;  // the leaderboard place, once the leaderboard keeps one
+    // The rank saved after this level's climb; null when no board was shown.
+    const LeaderBoard* board = LeaderBoard::instance.Get();
+    if (board && board->newPlayerPosition() > 0)
+        j["rank"] = board->newPlayerPosition();
+    else
+        j["rank"] = nullptr;
     j["rivals"] = BotManager::instance ? BotManager::instance->knockedOffCount : 0;  // knocked off in this level
     j["seconds"] = rounded(Time::time - levelStartTime_, 100);
     Platform::reportLine(j.dump());

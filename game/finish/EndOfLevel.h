@@ -24,6 +24,7 @@ public:
     Ref<GameObject> tachoOverlay, buttonOverlay;  // cover the video controls unless a video is available
 
     static constexpr int kGemReward = 100;  // gems every finished level pays (the tachometer multiplies it)
+    static constexpr float kLeaderboardDelay = 3.6f;  // seconds from the final screen to the leaderboard's climb
 
     void Awake() override;
 

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Shadow.h"
@@ -64,6 +65,7 @@ void RectTransform::RefreshParts() const {
         if (auto* g = dynamic_cast<Graphic*>(p)) parts_.graphics.push_back(g);
         else if (auto* s = dynamic_cast<Shadow*>(p)) parts_.shadows.push_back(s);
         else if (auto* cg = dynamic_cast<CanvasGroup*>(p)) parts_.groups.push_back(cg);
+        else if (auto* m = dynamic_cast<RectMask*>(p)) parts_.mask = parts_.mask ? parts_.mask : m;
         else if (auto* cv = dynamic_cast<Canvas*>(p)) parts_.canvas = parts_.canvas ? parts_.canvas : cv;
         else if (auto* sc = dynamic_cast<CanvasScaler*>(p)) parts_.scaler = parts_.scaler ? parts_.scaler : sc;
         else if (dynamic_cast<UIButton*>(p)) parts_.hasButton = true;

@@ -29,6 +29,7 @@ template <class T> class Reflector;
 class Canvas;
 class CanvasGroup;
 class CanvasScaler;
+class RectMask;
 class Graphic;
 class Shadow;
 
@@ -87,6 +88,7 @@ public:
         std::vector<Graphic*> graphics;
         std::vector<Shadow*> shadows;
         std::vector<CanvasGroup*> groups;
+        RectMask* mask = nullptr;
         bool hasButton = false;
     };
     const Parts& parts() const;

@@ -3,6 +3,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
@@ -17,6 +18,7 @@ void RegisterUITypes() {
     RegisterType<Canvas>("Canvas");
     RegisterType<CanvasScaler>("CanvasScaler");
     RegisterType<CanvasGroup>("CanvasGroup");
+    RegisterType<RectMask>("RectMask");
     RegisterType<RectTransform>("RectTransform");
     RegisterType<Image>("Image");
     RegisterType<RawImage>("RawImage");

@@ -21,7 +21,11 @@ void UIMeshBuilder::Command(Texture* tex, uint32_t firstIndex) {
     uint32_t count = uint32_t(list_.indices.size()) - firstIndex;
     if (!list_.commands.empty()) {
         UIDrawCommand& last = list_.commands.back();
-        if (last.texture == tex && !last.hasScissor && last.indexOffset + last.indexCount == firstIndex) {
+        const bool sameScissor = last.hasScissor == hasScissor &&
+                                 (!hasScissor || (last.scissor.x == scissor.x && last.scissor.y == scissor.y &&
+                                                  last.scissor.width == scissor.width &&
+                                                  last.scissor.height == scissor.height));
+        if (last.texture == tex && sameScissor && last.indexOffset + last.indexCount == firstIndex) {
             last.indexCount += count;
             return;
         }
@@ -30,6 +34,8 @@ void UIMeshBuilder::Command(Texture* tex, uint32_t firstIndex) {
     cmd.texture = tex;
     cmd.indexOffset = firstIndex;
     cmd.indexCount = count;
+    cmd.hasScissor = hasScissor;
+    cmd.scissor = scissor;
     list_.commands.push_back(cmd);
 }
 

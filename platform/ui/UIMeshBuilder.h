@@ -25,6 +25,8 @@ public:
     Color tint{1, 1, 1, 1};   // multiplies every vertex colour (button colour tint)
     bool overrideColor = false;  // drop shadows: colour replaced by overrideWith, alpha multiplied
     Color overrideWith;
+    bool hasScissor = false;  // geometry from now on is cut to `scissor` (window pixels)
+    UIRect scissor;
 
     // An axis-aligned quad in local units with texture coordinates at its corners.
     void Quad(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, Texture* tex);

@@ -16,6 +16,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Sprite.h"
@@ -162,14 +163,33 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const s
     mb.tint = {1, 1, 1, 1};
 }
 
+// The pixels of `r` (screen bounds, origin bottom-left) cut to the scissor in force, if any.
+UIRect CutScissor(const Rect& r, bool has, const UIRect& current) {
+    int x0 = int(std::floor(r.x)), y0 = int(std::floor(r.y));
+    int x1 = int(std::ceil(r.x + r.width)), y1 = int(std::ceil(r.y + r.height));
+    if (has) {
+        x0 = std::max(x0, current.x);
+        y0 = std::max(y0, current.y);
+        x1 = std::min(x1, current.x + current.width);
+        y1 = std::min(y1, current.y + current.height);
+    }
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 void DrawTree(UIMeshBuilder& mb, Transform& t, float alpha) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
+    const bool hadScissor = mb.hasScissor;
+    const UIRect oldScissor = mb.scissor;
     if (RectTransform* rt = go.GetComponent<RectTransform>()) {
         const RectTransform::Parts& p = rt->parts();
         for (CanvasGroup* g : p.groups)
             if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         if (alpha <= 0) return;
+        if (p.mask && p.mask->enabled()) {
+            mb.scissor = CutScissor(rt->screenRect(), mb.hasScissor, mb.scissor);
+            mb.hasScissor = true;
+        }
         if (!p.graphics.empty()) {
             mb.matrix = rt->localToScreenMatrix();
             mb.alpha = alpha;
@@ -178,6 +198,8 @@ void DrawTree(UIMeshBuilder& mb, Transform& t, float alpha) {
         }
     }
     for (Transform* c : t.children()) DrawTree(mb, *c, alpha);
+    mb.hasScissor = hadScissor;
+    mb.scissor = oldScissor;
 }
 
 // ---- ad overlay ---------------------------------------------------------

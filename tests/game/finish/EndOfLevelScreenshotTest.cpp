@@ -65,6 +65,17 @@ TEST_F(EndOfLevelScreens, WithoutAVideoTheOfferIsGreyedOut) {
     EXPECT_LT(std::abs(c.r - c.g) + std::abs(c.g - c.b), 0.15f) << "grey, not green";
 }
 
+TEST_F(EndOfLevelScreens, LeaderboardMidClimb) {
+    store.SetInt("PlayerPosition", 12);  // climbs to 11: a short climb shown row by row
+    store.SetFloat("TotalMilesTraveled", 137.5f);
+    OpenFinalScreen(true);
+    Run(3.6f + 0.3f + 0.7f);  // the player's row is up and the board half way through its scroll
+    Shoot("finish_leaderboard.png");
+    ExpectNear({540, 960 + 130}, {1, 1, 1, 1}, "the player's white row in the middle of the board");
+    Color rival = At({540, 960 + 130 + 76 + 30});  // halfway scrolled: a light-blue rival row above the player's
+    EXPECT_GT(rival.b, rival.r + 0.1f) << "a rival row's blue card";
+}
+
 // The chest offer of level 5 with `content`, a video available, drawn once it has popped in.
 class ChestPopupScreens : public EndOfLevelScreens {
 protected:

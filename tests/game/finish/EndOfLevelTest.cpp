@@ -107,7 +107,8 @@ TEST_F(EndOfLevelTest, FinalScreenPaysRaisesTheLevelAndReportsItOnce) {
     EXPECT_EQ(r["gems"], 107);
     EXPECT_EQ(r["reward"], reward);
     EXPECT_TRUE(r["chest"].is_null()) << "no chest passed";
-    EXPECT_TRUE(r["rank"].is_null());
+    EXPECT_EQ(r["rank"], 940) << "the first board climbs from 1000";
+    EXPECT_EQ(store.GetInt("PlayerPosition", 0), 940);
     EXPECT_GE(r["seconds"].get<double>(), 0.0);
     EXPECT_EQ(Platform::levelsCompleted, 1);
 
