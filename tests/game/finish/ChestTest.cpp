@@ -44,8 +44,12 @@ TEST_P(ChestContentDraw, AmountsAreTheLevelsTimesOneToThree) {
         if (c.type == ChestType::Coins) coins.insert(c.coinAmount);
         if (c.type == ChestType::Gems) gems.insert(c.gemAmount);
         EXPECT_EQ(c.skinIndex, 0);
-        if (c.type != ChestType::Coins) EXPECT_EQ(c.coinAmount, 0);
-        if (c.type != ChestType::Gems) EXPECT_EQ(c.gemAmount, 0);
+        if (c.type != ChestType::Coins) {
+            EXPECT_EQ(c.coinAmount, 0);
+        }
+        if (c.type != ChestType::Gems) {
+            EXPECT_EQ(c.gemAmount, 0);
+        }
     }
     EXPECT_EQ(coins, a.coins);
     EXPECT_EQ(gems, a.gems);
@@ -149,8 +153,12 @@ protected:
 TEST_F(ChestOffer, ChestDrawsItsContentOnItsFirstFrame) {
     // Level index 2: amounts of 30 + 970 x 0.1 and 40 + 160 x 0.1, times 1 to 3.
     const ChestContent& c = chest->content;
-    if (c.type == ChestType::Coins) EXPECT_TRUE(c.coinAmount == 127 || c.coinAmount == 254 || c.coinAmount == 381);
-    if (c.type == ChestType::Gems) EXPECT_TRUE(c.gemAmount == 56 || c.gemAmount == 112 || c.gemAmount == 168);
+    if (c.type == ChestType::Coins) {
+        EXPECT_TRUE(c.coinAmount == 127 || c.coinAmount == 254 || c.coinAmount == 381);
+    }
+    if (c.type == ChestType::Gems) {
+        EXPECT_TRUE(c.gemAmount == 56 || c.gemAmount == 112 || c.gemAmount == 168);
+    }
     EXPECT_NE(c.type, ChestType::Skin) << "no skin while the skin shop holds none";
     const ChestContent first = c;
     Frames(5);
@@ -203,7 +211,9 @@ TEST_F(ChestOffer, EachTypeShowsItsOwnPanel) {
         EXPECT_EQ(popup->skinPreviewStage->activeSelf(), k.content.type == ChestType::Skin)
             << "the preview character is drawn only for a skin";
         EXPECT_FALSE(popup->collectOverlay->activeSelf());
-        if (k.content.type == ChestType::Gems) EXPECT_EQ(popup->txt_GemCount->text, "X120");
+        if (k.content.type == ChestType::Gems) {
+            EXPECT_EQ(popup->txt_GemCount->text, "X120");
+        }
     }
 }
 
