@@ -73,19 +73,19 @@ void EndOfLevel::EnableFinalScreen() {
     if (txt_CoinsEarnt) txt_CoinsEarnt->text = "<sprite=0> +" + FormatF0(float(reward));
     if (txt_Header) txt_Header->text = "Level " + std::to_string(finishedLevel) + " Completed!";
     if (txt_Deny) txt_Deny->text = "No Thanks";
-    // 6. The board of the saved total miles; its climb starts once the screen has popped in.
-    if (LeaderBoard::instance && World::instance)
-        LeaderBoard::instance->ShowLeaderboard(World::instance->GetTotalMilesTraveled(), kLeaderboardDelay);
-    // 7.
-    if (Tacho::instance) Tacho::instance->StartTurning();
-    // 8.
-    if (Ads::instance && Ads::instance->rvAvailable) {
-        if (buttonOverlay) buttonOverlay->SetActive(false);
-        if (tachoOverlay) tachoOverlay->SetActive(false);
-    }
     {
-        // 9.-11. Gems, coins and the level reach the save in one commit.
+        // 6.-11. The new rank, gems, coins and the level reach the save in one commit.
         KeyValueStore::Transaction levelEnd(Platform::store);
+        // 6. The board of the saved total miles; its climb starts once the screen has popped in.
+        if (LeaderBoard::instance && World::instance)
+            LeaderBoard::instance->ShowLeaderboard(World::instance->GetTotalMilesTraveled(), kLeaderboardDelay);
+        // 7.
+        if (Tacho::instance) Tacho::instance->StartTurning();
+        // 8.
+        if (Ads::instance && Ads::instance->rvAvailable) {
+            if (buttonOverlay) buttonOverlay->SetActive(false);
+            if (tachoOverlay) tachoOverlay->SetActive(false);
+        }
         // 9.-10. Both saved; the coin multiplier upgrade does not apply.
         if (Money::instance) {
             Money::instance->AddGems(kGemReward, true);

@@ -206,6 +206,7 @@ TEST_F(EndOfLevelTest, GemsCoinsAndTheLevelReachTheSaveInOneCommit) {
     EXPECT_FLOAT_EQ(store.GetFloat("Coins", 0), 50.0f + reward);
     EXPECT_EQ(store.GetInt("CurrentStage", 0), 3);
     EXPECT_NE(store.GetString("LastTicks", "0"), "0");
+    EXPECT_EQ(store.GetInt("PlayerPosition", 0), 940) << "the leaderboard's new rank in the same commit";
 }
 
 }  // namespace
