@@ -1,9 +1,13 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/Ads.h"
+#include "game/economy/ColorButton.h"
 #include "game/economy/Money.h"
+#include "game/economy/MultiplierButton.h"
+#include "game/economy/ShopButton.h"
 #include "game/economy/ShopGenerator.h"
 #include "game/economy/VehicleButton.h"
+#include "game/economy/VehicleStage.h"
 #include "game/flow/Haptics.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Manager.h"
@@ -58,6 +62,10 @@ void RegisterGameTypes() {
     RegisterType<Money>("Money");
     RegisterType<ShopGenerator>("ShopGenerator");
     RegisterType<VehicleButton>("VehicleButton");
+    RegisterType<ShopButton>("ShopButton");
+    RegisterType<ColorButton>("ColorButton");
+    RegisterType<MultiplierButton>("MultiplierButton");
+    RegisterType<VehicleStage>("VehicleStage");
     RegisterType<UIManager>("UIManager");
     RegisterType<Onboarding>("Onboarding");
     RegisterType<Popup>("Popup");

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "game/ads/Ads.h"
+#include "game/economy/Button.h"
+#include "game/economy/MultiplierButton.h"
+#include "game/economy/ShopGenerator.h"
 #include "game/flow/Manager.h"
 #include "game/flow/SaveKeys.h"
 #include "game/player/Movement.h"
@@ -90,7 +93,12 @@ void Money::SetBackgroundToTextWidth(Text& label, RectTransform& background) {
 }
 
 void Money::UpdateButtonAvailability() {
-    // The upgrade buttons re-check their prices here once the button row exists.
+    for (Button* b : gameObject().scene().FindObjectsOfType<Button>()) b->UpdateAvailability();
+}
+
+void Money::CountPurchase(int cost) {
+    coinsSpent += float(cost);
+    bought += 1;
 }
 
 void Money::SaveGame() {
@@ -113,7 +121,8 @@ void Money::SaveGameCycle() {
 void Money::StartMethod() {
     UpdateMoneyUI();
     UpdateButtonAvailability();
-    // currentMultiplier takes the multiplier button's effect here once the button row exists.
+    if (ShopGenerator::instance && ShopGenerator::instance->multiButton)
+        currentMultiplier = ShopGenerator::instance->multiButton->GetCurrentEffect();
     bool worldStopped = !World::instance || !World::instance->isMoving;
     bool menuShowing = UIManager::instance && UIManager::instance->MenuActive();
     if (showOfflineEarnings && worldStopped && menuShowing)

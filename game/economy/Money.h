@@ -43,6 +43,8 @@ public:
     bool offlineEarningsPopupActive = false;  // a modal popup is open (also the powerup offer)
     int64_t lastTicks = 0;        // UTC ticks of the last save, as read at scene start
     float capped = 0;             // offline earnings on offer, after the cap
+    float coinsSpent = 0;         // coins spent on upgrade buttons in this level
+    int bought = 0;               // upgrade-button purchases in this level
 
     void Awake() override;
     void OnApplicationPause(bool paused) override;
@@ -56,6 +58,8 @@ public:
     void UpdateMoneyUI();
     // Every active upgrade button re-checks its price against the balance.
     void UpdateButtonAvailability();
+    // Counts one purchase of `cost` coins in this level's figures.
+    void CountPurchase(int cost);
     // Scene start, in the manager's fixed order.
     void StartMethod();
     // Popup buttons: double with a rewarded video, or collect once.

@@ -7,7 +7,7 @@ namespace up {
 
 void EffectAndType::Reflect(Reflector<EffectAndType>& r) {
     r.Field("pos", &EffectAndType::pos);
-    r.Field("effect", &EffectAndType::effect);
+    r.Field("particle", &EffectAndType::particle);
 }
 
 }  // namespace up

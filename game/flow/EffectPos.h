@@ -1,7 +1,7 @@
-// Where a purchase effect plays on an upgrade button, and the effect for it.
+// The slot of an upgrade button in a row of three or four, which picks the
+// particle effect that plays there when the button's purchase completes; and
+// the designer's pairing of a slot with its effect.
 #pragma once
-
-#include <memory>
 
 #include "platform/core/Enum.h"
 #include "platform/core/Ref.h"
@@ -11,11 +11,12 @@ namespace up {
 class ParticleSystem;
 template <class T> class Reflector;
 
-UPSHIFT_ENUM(EffectPos, Left, Middle, Right)
+// ThreeTwo also serves every row that has neither three nor four buttons.
+UPSHIFT_ENUM(EffectPos, ThreeOne, ThreeTwo, ThreeThree, FourOne, FourTwo, FourThree, FourFour)
 
 struct EffectAndType {
-    EffectPos pos = EffectPos::Middle;
-    Ref<ParticleSystem> effect;
+    EffectPos pos = EffectPos::ThreeTwo;
+    Ref<ParticleSystem> particle;  // placed in the scene over that slot
     static void Reflect(Reflector<EffectAndType>& r);
 };
 

@@ -130,7 +130,7 @@ void Manager::ToMenuAfterRV() {
 Ref<ParticleSystem> Manager::EffectFromButtonPos(EffectPos pos) const {
     Ref<ParticleSystem> found;
     for (const auto& e : buttonEffects)
-        if (e.pos == pos) found = e.effect;  // the last match wins
+        if (e.pos == pos) found = e.particle;  // the last match wins
     return found;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -416,10 +418,141 @@ bool SpriteGenerator::Generate(const nlohmann::json& desc, GeneratedImage& out, 
         if (!ReadFlag(desc, d, error)) return false;
         out = Flag(w, h, d);
     }
-    else {
+    else if (shape == "picture") {
+        if (!desc.contains("parts")) {
+            error = "picture: expected \"parts\"";
+            return false;
+        }
+        return Picture(w, desc["parts"], out, error);
+    } else {
         error = "unknown shape \"" + shape + "\"";
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// One part of a picture, in canvas units (-50..50, y up).
+struct PicturePart {
+    enum Kind { CircleK, RingK, BoxK, PolyK, LineK } kind = CircleK;
+    std::vector<float> v;          // the numbers of the part's key
+    std::vector<Vector2> points;   // poly only
+    float width = 6, radius = 0;   // ring and line width; box corner radius
+    float cosA = 1, sinA = 0;      // box rotation
+    Color color = Color::White();
+
+    bool Inside(Vector2 p) const {
+        switch (kind) {
+            case CircleK: return glm::length(p - Vector2(v[0], v[1])) < v[2];
+            case RingK: return std::abs(glm::length(p - Vector2(v[0], v[1])) - v[2]) < width * 0.5f;
+            case BoxK: {
+                Vector2 q = p - Vector2(v[0], v[1]);
+                q = {q.x * cosA + q.y * sinA, -q.x * sinA + q.y * cosA};
+                return SdRoundBox(q, Vector2(v[2], v[3]) * 0.5f, radius) < 0;
+            }
+            case LineK: return SdSegment(p, {v[0], v[1]}, {v[2], v[3]}) < width * 0.5f;
+            case PolyK: {
+                bool in = false;  // even-odd rule
+                for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+                    const Vector2 &a = points[i], &b = points[j];
+                    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+                }
+                return in;
+            }
+        }
+        return false;
+    }
+};
+
+bool ParseColor(const nlohmann::json& j, Color& out) {
+    if (j.is_string()) {
+        std::string t = j.get<std::string>();
+        if (t.size() != 7 || t[0] != '#') return false;
+        char* end = nullptr;
+        unsigned long rgb = std::strtoul(t.c_str() + 1, &end, 16);
+        if (*end != 0) return false;
+        out = Hex(uint32_t(rgb));
+        return true;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float c[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) return false;
+            c[i] = j[i].get<float>();
+        }
+        out = {c[0], c[1], c[2], c[3]};
+        return true;
+    }
+    return false;
+}
+
+bool Numbers(const nlohmann::json& j, size_t count, std::vector<float>& out) {
+    if (!j.is_array() || j.size() != count) return false;
+    for (const auto& n : j) {
+        if (!n.is_number()) return false;
+        out.push_back(n.get<float>());
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SpriteGenerator::Picture(int size, const nlohmann::json& parts, GeneratedImage& out, std::string& error) {
+    if (!parts.is_array()) {
+        error = "picture: parts: expected a list";
+        return false;
+    }
+    std::vector<PicturePart> list;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const auto& j = parts[i];
+        std::string where = "picture: part " + std::to_string(i) + ": ";
+        if (!j.is_object()) {
+            error = where + "expected an object";
+            return false;
+        }
+        PicturePart part;
+        bool ok = true;
+        if (j.contains("circle")) part.kind = PicturePart::CircleK, ok = Numbers(j["circle"], 3, part.v);
+        else if (j.contains("ring")) part.kind = PicturePart::RingK, ok = Numbers(j["ring"], 3, part.v);
+        else if (j.contains("box")) part.kind = PicturePart::BoxK, ok = Numbers(j["box"], 4, part.v);
+        else if (j.contains("line")) part.kind = PicturePart::LineK, ok = Numbers(j["line"], 4, part.v);
+        else if (j.contains("poly")) {
+            part.kind = PicturePart::PolyK;
+            ok = j["poly"].is_array() && j["poly"].size() >= 3;
+            for (const auto& pt : ok ? j["poly"] : nlohmann::json::array()) {
+                std::vector<float> xy;
+                if (!Numbers(pt, 2, xy)) ok = false;
+                else part.points.emplace_back(xy[0], xy[1]);
+            }
+        } else {
+            error = where + "expected one of circle, ring, box, poly, line";
+            return false;
+        }
+        if (!ok) {
+            error = where + "wrong numbers (circle/ring [x, y, r], box [x, y, w, h], line [x1, y1, x2, y2], poly [[x, y] x3+])";
+            return false;
+        }
+        if (j.contains("color") && !ParseColor(j["color"], part.color)) {
+            error = where + "color: expected \"#RRGGBB\" or [r, g, b(, a)]";
+            return false;
+        }
+        if (j.contains("width") && j["width"].is_number()) part.width = j["width"].get<float>();
+        if (j.contains("radius") && j["radius"].is_number()) part.radius = j["radius"].get<float>();
+        if (j.contains("angle") && j["angle"].is_number()) {
+            float a = j["angle"].get<float>() * 3.14159265f / 180.0f;
+            part.cosA = std::cos(a);
+            part.sinA = std::sin(a);
+        }
+        list.push_back(std::move(part));
+    }
+    out = Painted(size, [&](Vector2 p) {
+        Vector2 q = p * 100.0f;
+        Color c = Color::Clear();
+        for (const PicturePart& part : list)
+            if (part.Inside(q)) c = Over(c, part.color);
+        return c;
+    });
     return true;
 }
 

@@ -44,7 +44,13 @@ public:
     // Shapes: "roundedRect" (size, radius), "circle" (size), "ring" (size,
     // thickness), "softShadow" (size, radius, blur), "coin" (size), "gem"
     // (size), "cross" (size, thickness), "check" (size, thickness), "flag"
-    // ([width, height], stripes, vertical, cornerRadius, emblems).
+    // ([width, height], stripes, vertical, cornerRadius, emblems), and
+    // "picture" (size, parts): a small drawing made of parts painted in order
+    // on a canvas from -50 to 50 on both axes (y up), each one of
+    //   {"circle": [x, y, r]}            {"ring": [x, y, r], "width": w}
+    //   {"box": [x, y, w, h], "radius": r, "angle": degrees}
+    //   {"poly": [[x, y], ...]}          {"line": [x1, y1, x2, y2], "width": w}
+    // with an optional "color" (default white) — icons.
     // White shapes are meant to be tinted by the Image colour; coin and gem
     // are drawn in their own colours. False with `error` for an unknown shape
     // or bad parameters.
@@ -59,6 +65,7 @@ public:
     static GeneratedImage Cross(int size, float thickness);
     static GeneratedImage Check(int size, float thickness);
     static GeneratedImage Flag(int width, int height, const FlagDesc& desc);
+    static bool Picture(int size, const nlohmann::json& parts, GeneratedImage& out, std::string& error);
 };
 
 }  // namespace up

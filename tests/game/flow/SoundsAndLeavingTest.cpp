@@ -133,12 +133,12 @@ TEST_F(EffectsTest, TheLastEntryAtAPositionWinsAndAMissingPositionGivesNone) {
     ParticleSystem* leftA = effect("LeftA");
     ParticleSystem* middle = effect("Middle");
     ParticleSystem* leftB = effect("LeftB");
-    manager->buttonEffects = {{EffectPos::Left, Ref<ParticleSystem>(leftA)},
-                              {EffectPos::Middle, Ref<ParticleSystem>(middle)},
-                              {EffectPos::Left, Ref<ParticleSystem>(leftB)}};
-    EXPECT_EQ(manager->EffectFromButtonPos(EffectPos::Left).Get(), leftB);
-    EXPECT_EQ(manager->EffectFromButtonPos(EffectPos::Middle).Get(), middle);
-    EXPECT_FALSE(manager->EffectFromButtonPos(EffectPos::Right));
+    manager->buttonEffects = {{EffectPos::ThreeOne, Ref<ParticleSystem>(leftA)},
+                              {EffectPos::ThreeTwo, Ref<ParticleSystem>(middle)},
+                              {EffectPos::ThreeOne, Ref<ParticleSystem>(leftB)}};
+    EXPECT_EQ(manager->EffectFromButtonPos(EffectPos::ThreeOne).Get(), leftB);
+    EXPECT_EQ(manager->EffectFromButtonPos(EffectPos::ThreeTwo).Get(), middle);
+    EXPECT_FALSE(manager->EffectFromButtonPos(EffectPos::FourFour));
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#include "game/economy/VehicleStage.h"
+
+#include "game/economy/ShopButton.h"
+
+namespace up {
+
+void VehicleStage::Reflect(Reflector<VehicleStage>& r) { r.Field("type", &VehicleStage::type); }
+
+}  // namespace up
