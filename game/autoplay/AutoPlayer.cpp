@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "game/economy/Button.h"
 #include "game/economy/Money.h"
+#include "game/economy/VehicleButton.h"
 #include "game/finish/Goal.h"
 #include "game/player/Movement.h"
 #include "game/player/Vehicle.h"
@@ -95,7 +97,10 @@ void AutoPlayer::Tick(Scene& scene) {
         }
         return;
     }
-    // 4. Riding: keep holding and steer.
+    // 4. Riding: now and then a purchase, else keep holding and steer.
+    ++framesSinceBuy_;
+    if (!movement->isFlying && framesSinceBuy_ > buyCooldownFrames)
+        if (Button* b = ChooseButton(scene); b && TapUpgrade(*b)) return;
     if (hand_ == Hand::Up) {
         if (movement->currentVehicle && movement->currentVehicle->model)
             vehicleXAtPress_ = movement->currentVehicle->model->position().x;
@@ -103,6 +108,34 @@ void AutoPlayer::Tick(Scene& scene) {
         hand_ = Hand::Holding;
     }
     Steer();
+}
+
+Button* AutoPlayer::ChooseButton(Scene& scene) {
+    Button* cheapest = nullptr;
+    for (Button* b : scene.FindObjectsOfType<Button>()) {
+        // What a player sees: green, i.e. affordable and not at the maximum.
+        if (!b->HasMoney() || !b->CanBuyMore()) continue;
+        if (dynamic_cast<VehicleButton*>(b)) return b;  // a new vehicle beats any upgrade
+        if (!cheapest || b->GetCurrentCost() < cheapest->GetCurrentCost()) cheapest = b;
+    }
+    return cheapest;
+}
+
+bool AutoPlayer::TapUpgrade(Button& b) {
+    auto* rt = b.GetComponent<RectTransform>();
+    if (!rt) return false;
+    Rect r = rt->screenRect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    if (hand_ == Hand::Holding) {  // the finger comes up first; the tap follows next frame
+        Release();
+        return true;
+    }
+    Press(r.center());
+    hand_ = Hand::Tapping;
+    framesSinceTap_ = 0;
+    framesSinceBuy_ = 0;
+    lastAction_ = "buy " + b.gameObject().name;
+    return true;
 }
 
 void AutoPlayer::Steer() {

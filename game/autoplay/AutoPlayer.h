@@ -1,8 +1,10 @@
 // A built-in player for unattended runs (--autoplay): it reads the screen and
 // the road the way a person would and acts only through the pointer —
 // it answers popups by tapping their buttons, starts runs with a sideways
-// drag and steers toward the rivals and coins ahead while holding the finger
-// down.
+// drag, steers toward the rivals and coins ahead while holding the finger
+// down, and lifts the finger now and then to tap an affordable upgrade
+// button: the next vehicle as soon as it can pay for it, else the cheapest
+// upgrade.
 #pragma once
 
 #include <string>
@@ -11,6 +13,7 @@
 
 namespace up {
 
+class Button;
 class Scene;
 class UIButton;
 
@@ -20,6 +23,7 @@ public:
     float rivalLookAhead = 45;  // 45, world units ahead in which a rival is ridden into (before any coin)
     float dragPixels = 0.06f;   // 0.06, fraction of the screen width of the start drag
     int tapCooldownFrames = 20; // 20, frames between two taps on buttons
+    int buyCooldownFrames = 30; // 30, frames of steering between two purchases (half a second)
 
     // Decides this frame's pointer input; call once before each frame.
     void Tick(Scene& scene);
@@ -34,6 +38,10 @@ private:
     void MoveTo(const Vector2& at);
     void Release();
     void Steer();
+    // The button the buying policy picks this frame, or none.
+    static Button* ChooseButton(Scene& scene);
+    // Lifts the steering finger, then taps `b` (over two frames); true once the tap is under way.
+    bool TapUpgrade(Button& b);
 
     enum class Hand { Up, Tapping, Holding };
     Hand hand_ = Hand::Up;
@@ -41,6 +49,7 @@ private:
     float vehicleXAtPress_ = 0;
     int framesSinceTap_ = 1000;
     int holdFrames_ = 0;
+    int framesSinceBuy_ = 1000;
     std::string lastAction_;
 };
 

@@ -111,6 +111,8 @@ void EndOfLevel::ReportLevel(int completedLevel, int reward) {
     j["level"] = completedLevel;
     j["vehicle"] = m && m->currentVehicle ? ToString(m->currentVehicle->type) : std::string("Humanoid");
     j["targetSpeed"] = rounded(Speed::instance ? Speed::instance->currentSpeed : 0.0, 100);
+    j["speed"] = rounded(Speed::instance ? Speed::instance->currentSpeed : 0.0, 100);  // the upgrades' target, mph
+    j["multiplier"] = rounded(money ? money->currentMultiplier : 1.0, 10);              // coin multiplier
     j["coins"] = rounded(money ? money->money : 0.0, 100);
     j["gems"] = money ? static_cast<long long>(std::floor(money->gems)) : 0;  // stored whole, rounded down
     j["reward"] = reward;
@@ -122,6 +124,8 @@ void EndOfLevel::ReportLevel(int completedLevel, int reward) {
     else
         j["rank"] = nullptr;
     j["rivals"] = BotManager::instance ? BotManager::instance->knockedOffCount : 0;  // knocked off in this level
+    j["coinsSpent"] = rounded(money ? money->coinsSpent : 0.0, 100);  // on upgrade buttons, this level
+    j["bought"] = money ? money->bought : 0;                             // upgrade purchases, this level
     j["seconds"] = rounded(Time::time - levelStartTime_, 100);
     Platform::reportLine(j.dump());
 }

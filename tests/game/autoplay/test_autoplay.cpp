@@ -92,7 +92,8 @@ TEST(AutoplayRun, FirstLaunchTutorialDragStartsTheRunAndCoinsAreCollected) {
     EXPECT_TRUE(World::instance->isMoving) << "a sideways drag started the run";
     for (int i = 0; i < 40 * 60; ++i) run->engine.Frame(1.0f / 60.0f);
     ASSERT_TRUE(Money::instance);
-    EXPECT_GT(Money::instance->money, 20.0f) << "the bot steers into coins";
+    EXPECT_GT(Money::instance->money + Money::instance->coinsSpent, 20.0f) << "the bot steers into coins";
+    EXPECT_GT(Money::instance->bought, 0) << "and spends them on the row";
     EXPECT_GT(World::instance->milesProgressed, 0.15f);
 }
 
@@ -152,7 +153,7 @@ TEST(AutoplayScreenshot, MenuAndRunShowSkyRoadAndInterface) {
     ASSERT_TRUE(LoadPng(runPng, ride));
     for (const Pixels* p : {&menu, &ride}) {
         Color sky = p->Mean(0.44f, 0.01f, 0.56f, 0.05f);      // between the towers, above the label
-        Color road = p->Mean(0.3f, 0.86f, 0.4f, 0.95f);      // near the bottom, left of the rider
+        Color road = p->Mean(0.08f, 0.72f, 0.2f, 0.78f);     // left of the rider, above the upgrade row
         EXPECT_GT(sky.b, sky.r) << "a blue sky over the first environment";
         EXPECT_GT(sky.b, 0.6f);
         EXPECT_NEAR(road.r, road.b, 0.12f) << "a grey road";
