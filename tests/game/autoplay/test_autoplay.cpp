@@ -153,7 +153,7 @@ TEST(AutoplayScreenshot, MenuAndRunShowSkyRoadAndInterface) {
     ASSERT_TRUE(LoadPng(runPng, ride));
     for (const Pixels* p : {&menu, &ride}) {
         Color sky = p->Mean(0.44f, 0.01f, 0.56f, 0.05f);      // between the towers, above the label
-        Color road = p->Mean(0.08f, 0.72f, 0.2f, 0.78f);     // left of the rider, above the upgrade row
+        Color road = p->Mean(0.68f, 0.68f, 0.8f, 0.76f);     // right of the rider, above the upgrade row
         EXPECT_GT(sky.b, sky.r) << "a blue sky over the first environment";
         EXPECT_GT(sky.b, 0.6f);
         EXPECT_NEAR(road.r, road.b, 0.12f) << "a grey road";

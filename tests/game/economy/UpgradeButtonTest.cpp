@@ -257,16 +257,17 @@ TEST_F(UpgradeButtonTest, OnTheLastVehicleAColourButtonSellsTheNextColourAndARel
     ASSERT_TRUE(colour);
     EXPECT_EQ(colour->gameObject().name, "Color Button");
     EXPECT_TRUE(FindObjectsOfType<VehicleButton>(true).empty());
+    StartRun();
     EXPECT_EQ(Upgrade(0)->maxLevel, 100);
     EXPECT_EQ(colour->txt_Effect->text, "Lvl 1");
     EXPECT_EQ(colour->GetCurrentCost(), 6600);
-    StartRun();
     money->money = 7000;
     colour->TryBuying();
     EXPECT_EQ(store.GetInt("ColorIndex", -1), 1);
     EXPECT_FLOAT_EQ(store.GetFloat("Coins", -1), 400);
 
     Load();
+    StartRun();
     colour = dynamic_cast<ColorButton*>(Row().back());
     ASSERT_TRUE(colour);
     EXPECT_EQ(colour->txt_Effect->text, "Lvl 2");
