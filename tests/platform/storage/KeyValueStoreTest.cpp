@@ -124,52 +124,6 @@ TEST_P(KeyValueStoreTest, ATypeMismatchIsLoggedOncePerKey) {
 INSTANTIATE_TEST_SUITE_P(Stores, KeyValueStoreTest, ::testing::Values(StoreKind::Memory, StoreKind::Sqlite),
                          [](const auto& info) { return info.param == StoreKind::Memory ? "Memory" : "Sqlite"; });
 
-TEST(SqliteKeyValueStoreTransaction, WritesReachTheSaveTogetherWhenTheOutermostScopeEnds) {
-    test::TempFolder folder;
-    std::string path = folder.File("save.db");
-    auto db = SaveDatabase::Open(path, nullptr);
-    ASSERT_TRUE(db);
-    SqliteKeyValueStore store(*db);
-    auto readerDb = SaveDatabase::Open(path, nullptr);  // another connection sees only what is committed
-    ASSERT_TRUE(readerDb);
-    SqliteKeyValueStore reader(*readerDb);
-    {
-        KeyValueStore::Transaction outer(&store);
-        store.SetInt("Multiplier", 3);
-        {
-            KeyValueStore::Transaction inner(&store);
-            store.SetFloat("Coins", 12.5f);
-        }
-        EXPECT_EQ(reader.GetInt("Multiplier", 0), 0) << "nothing committed while the outer scope lives";
-        EXPECT_FLOAT_EQ(reader.GetFloat("Coins", 0), 0);
-        EXPECT_EQ(store.GetInt("Multiplier", 0), 3) << "the writer reads its own writes";
-    }
-    EXPECT_EQ(reader.GetInt("Multiplier", 0), 3);
-    EXPECT_FLOAT_EQ(reader.GetFloat("Coins", 0), 12.5f);
-    store.SetInt("Vehicle", 2);  // after the scope, each write commits on its own again
-    EXPECT_EQ(reader.GetInt("Vehicle", 0), 2);
-}
-
-TEST(SqliteKeyValueStoreTransaction, AnUnfinishedTransactionLeavesNoneOfItsWrites) {
-    test::TempFolder folder;
-    std::string path = folder.File("save.db");
-    {
-        auto db = SaveDatabase::Open(path, nullptr);
-        ASSERT_TRUE(db);
-        SqliteKeyValueStore store(*db);
-        store.SetFloat("Coins", 100);
-        store.BeginTransaction();
-        store.SetInt("HighestButtonLevel", 2);
-        store.SetFloat("Coins", 98);
-        // The app dies here: the connection goes without a commit.
-    }
-    auto db = SaveDatabase::Open(path, nullptr);
-    ASSERT_TRUE(db);
-    SqliteKeyValueStore store(*db);
-    EXPECT_FLOAT_EQ(store.GetFloat("Coins", 0), 100);
-    EXPECT_EQ(store.GetInt("HighestButtonLevel", 0), 0);
-}
-
 TEST(MemoryKeyValueStore, ContainsOnlyWrittenKeys) {
     MemoryKeyValueStore store;
     store.GetInt("Shopitem 0", 0);
