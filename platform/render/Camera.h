@@ -38,7 +38,10 @@ public:
     float depth = 0;                                // draw order, lower first
     int cullingMask = -1;                           // bit per layer; -1 = everything
     std::shared_ptr<RenderTexture> targetTexture;   // null = the window
-    DepthTextureMode depthTextureMode = DepthTextureMode::None;  // recorded; no depth texture is produced
+    // Depth or DepthNormals: the camera renders its opaque geometry's depth
+    // into "_CameraDepthTexture" first, but only in frames where something
+    // it draws samples that texture (none allocated otherwise).
+    DepthTextureMode depthTextureMode = DepthTextureMode::None;
     // When set, every object is drawn with this shader (its material values still apply).
     std::shared_ptr<Shader> replacementShader;
 
@@ -84,6 +87,7 @@ public:
     }
 
     int renderListSlot_ = -1;  // RenderList bookkeeping
+    std::shared_ptr<RenderTexture> depthTexture_;  // the renderer's, while depthTextureMode is read
     uint64_t creationOrder_ = 0;
 };
 

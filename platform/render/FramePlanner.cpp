@@ -264,14 +264,21 @@ Color MaterialColor(const Material& m, const char* name) {
     return Color::White();
 }
 
+// A camera drawn into its depth texture instead of its own target: opaque
+// meshes only, every one with the depth shader, cleared to the far plane.
+struct DepthPass {
+    RenderTexture* target = nullptr;
+    const Shader* shader = nullptr;
+};
+
 // 1. The camera's matrices, target and clear; the sky's colours when it
 // clears to the skybox, which also colour the fog.
-CameraPlan SetUpCamera(Camera& cam, const Material*& sky) {
+CameraPlan SetUpCamera(Camera& cam, const Material*& sky, const DepthPass* depthPass) {
     CameraPlan cp;
     cp.camera = &cam;
-    cp.target = cam.targetTexture.get();
-    cp.width = cam.pixelWidth();
-    cp.height = cam.pixelHeight();
+    cp.target = depthPass ? depthPass->target : cam.targetTexture.get();
+    cp.width = depthPass ? depthPass->target->width() : cam.pixelWidth();
+    cp.height = depthPass ? depthPass->target->height() : cam.pixelHeight();
     cp.view = cam.worldToCameraMatrix();
     cp.projection = cam.projectionMatrix();
     cp.position = cam.transform().position();
@@ -288,6 +295,11 @@ CameraPlan SetUpCamera(Camera& cam, const Material*& sky) {
         if (cp.clear == CameraClearFlags::Skybox) cp.clear = CameraClearFlags::SolidColor;
     }
     cp.fogColor = RenderSettings::fogColorFromSky ? cp.skyBottom : RenderSettings::fogColor;
+    if (depthPass) {
+        sky = nullptr;
+        cp.clear = CameraClearFlags::SolidColor;
+        cp.clearColor = Color::White();  // encodes the far plane
+    }
     return cp;
 }
 
@@ -309,7 +321,7 @@ Entry DynamicEntry(EntryKind kind, const Material* mat, float distance, const Co
 // renderer (boxes bent as the vertex shader bends them, then culled by the
 // frustum and by complete fog), each line and each particle system.
 std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPlan& cp, const BendParams& bend,
-                                 FramePlan& plan) {
+                                 FramePlan& plan, const DepthPass* depthPass) {
     const Frustum frustum(cp.projection * cp.view);
     const bool fogCull = RenderSettings::cullFullyFogged && RenderSettings::fog && RenderSettings::fogStrength >= 1.0f &&
                          RenderSettings::fogEnd > RenderSettings::fogStart;
@@ -319,7 +331,7 @@ std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPl
         Vector3 d = glm::max(glm::abs(cp.position - b.center) - b.extents, Vector3(0));
         return glm::dot(d, d) > RenderSettings::fogEnd * RenderSettings::fogEnd;
     };
-    const Shader* replacement = cam.replacementShader.get();
+    const Shader* replacement = depthPass ? depthPass->shader : cam.replacementShader.get();
     std::vector<Entry> entries;
 
     for (MeshRenderer* mr : RenderList<MeshRenderer>::All()) {
@@ -341,6 +353,7 @@ std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPl
             if (!mr->sharedMaterials.empty())
                 mat = mr->sharedMaterials[size_t(std::min<int>(s, int(mr->sharedMaterials.size()) - 1))].get();
             if (!mat) mat = &FramePlanner::DefaultMaterial();
+            if (depthPass && mat->transparent()) continue;
             Entry e;
             e.queue = mat->queue();
             e.transparent = mat->transparent();
@@ -357,6 +370,7 @@ std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPl
             entries.push_back(e);
         }
     }
+    if (depthPass) return entries;  // lines and particles stay out of the depth texture
     for (LineRenderer* lr : RenderList<LineRenderer>::All()) {
         if (!Visible(*lr, scene, cam.cullingMask) || lr->positionCount() < 2) continue;
         const Material* mat = lr->material ? lr->material.get() : &FramePlanner::DefaultLineMaterial();
@@ -469,15 +483,39 @@ void CountStats(const CameraPlan& cp, RenderStats& stats) {
     stats.cameras++;
 }
 
-void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& plan) {
+void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& plan,
+                const DepthPass* depthPass = nullptr) {
     const Material* sky = nullptr;
-    CameraPlan cp = SetUpCamera(cam, sky);
-    std::vector<Entry> entries = GatherEntries(scene, cam, cp, bend, plan);
+    CameraPlan cp = SetUpCamera(cam, sky, depthPass);
+    std::vector<Entry> entries = GatherEntries(scene, cam, cp, bend, plan, depthPass);
     SortEntries(entries);
     size_t opaqueEnd = BuildBatches(entries, cam, cp, plan);
     OrderBatches(cp, opaqueEnd, sky);
     CountStats(cp, plan.stats);
     plan.cameras.push_back(std::move(cp));
+}
+
+// A camera asking for a depth texture gets one only while something it draws
+// samples "_CameraDepthTexture"; the pass goes in front of the camera's own,
+// and the texture is freed as soon as nothing reads it.
+void PlanDepthTexture(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& out) {
+    static const std::string kDepthTexture = "_CameraDepthTexture";
+    bool read = false;
+    if (cam.depthTextureMode != DepthTextureMode::None)
+        for (const DrawBatch& b : out.cameras.back().batches)
+            if (b.shader && b.shader->Samples(kDepthTexture)) read = true;
+    if (!read) {
+        cam.depthTexture_.reset();
+        return;
+    }
+    static const std::shared_ptr<Shader> depthShader = Shader::Find("Depth");
+    int w = cam.pixelWidth(), h = cam.pixelHeight();
+    if (!cam.depthTexture_) cam.depthTexture_ = RenderTexture::Create(w, h, 24, "CameraDepthTexture");
+    else if (cam.depthTexture_->width() != w || cam.depthTexture_->height() != h) cam.depthTexture_->Resize(w, h);
+    Shader::SetGlobalTexture(kDepthTexture, cam.depthTexture_);
+    DepthPass pass{cam.depthTexture_.get(), depthShader.get()};
+    PlanCamera(scene, cam, bend, out, &pass);
+    std::rotate(out.cameras.end() - 2, out.cameras.end() - 1, out.cameras.end());  // depth pass first
 }
 
 }  // namespace
@@ -503,7 +541,10 @@ void FramePlanner::Build(Scene& scene, FramePlan& out) {
         return a->creationOrder_ < b->creationOrder_;
     });
     BendParams bend = BendParams::FromGlobals();
-    for (Camera* c : cams) PlanCamera(scene, *c, bend, out);
+    for (Camera* c : cams) {
+        PlanCamera(scene, *c, bend, out);
+        PlanDepthTexture(scene, *c, bend, out);
+    }
 }
 
 }  // namespace up

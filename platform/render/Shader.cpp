@@ -1,5 +1,6 @@
 #include "platform/render/Shader.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -132,6 +133,33 @@ Vector4 Shader::GetGlobalVector(int id) {
 
 std::shared_ptr<Texture> Shader::GetGlobalTexture(int id) {
     return id >= 0 && id < int(Globals().size()) ? Globals()[size_t(id)].texture : nullptr;
+}
+
+namespace {
+bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool DeclaresSampler(const std::string& src, const std::string& name) {
+    for (size_t at = src.find("sampler2D"); at != std::string::npos; at = src.find("sampler2D", at + 9)) {
+        size_t p = at + 9;
+        while (p < src.size() && std::isspace(static_cast<unsigned char>(src[p]))) ++p;
+        if (src.compare(p, name.size(), name) == 0 && (p + name.size() >= src.size() || !IsIdentChar(src[p + name.size()])))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool Shader::Samples(const std::string& name) const {
+    for (const auto& [n, yes] : samplesCache_)
+        if (n == name) return yes;
+    bool yes = DeclaresSampler(vertexSource, name) || DeclaresSampler(fragmentSource, name);
+    samplesCache_.emplace_back(name, yes);
+    return yes;
+}
+
+bool Shader::AnyLoadedSamples(const std::string& name) {
+    for (const auto& [key, shader] : Cache())
+        if (shader && shader->Samples(name)) return true;
+    return false;
 }
 
 bool Shader::HasGlobal(int id) { return id >= 0 && id < int(Globals().size()) && Globals()[size_t(id)].set; }

@@ -9,6 +9,8 @@
 //   "Sky"        vertical two-colour gradient "_TopColor" -> "_BottomColor"
 //   "Particles"  texture x vertex colour, unlit, for particles and lines ("Line" too)
 //   "Normals"    world normals as colour (replacement shader for a normals camera)
+//   "Depth"      window depth packed into rgb (the camera depth texture's pass);
+//                UpEyeDepth(texture(_CameraDepthTexture, uv)) reads it back
 // Every world shader lowers vertices ahead of "_CurveOrigin" by
 // "_Curvature" * (d - "_FlatMargin")^2, d the distance ahead along
 // "_ReferenceDirection" (ground plane; +z when unset), and sways them sideways
@@ -58,6 +60,10 @@ public:
     static Vector4 GetGlobalVector(const std::string& name) { return GetGlobalVector(PropertyToID(name)); }
     static std::shared_ptr<Texture> GetGlobalTexture(int id);
     static bool HasGlobal(int id);
+    // Whether any shader loaded so far declares a sampler2D `name` (in either
+    // stage). The camera textures ("_CameraDepthTexture",
+    // "_CameraNormalsTexture") are only produced when one does.
+    static bool AnyLoadedSamples(const std::string& name);
     // Forgets every global (tests, scene restarts).
     static void ResetGlobals();
 
@@ -76,6 +82,8 @@ public:
     };
     std::vector<Default> defaults;
     const Default* FindDefault(int property) const;
+    // Whether this shader declares a sampler2D `name` in either stage.
+    bool Samples(const std::string& name) const;
 
     // Filled by the renderer when the program links.
     struct Uniform {
@@ -87,6 +95,10 @@ public:
     std::vector<Uniform> uniforms;
     bool linkFailed = false;
     GpuHandle gpu;  // object = program
+
+private:
+    mutable std::vector<std::pair<std::string, bool>> samplesCache_;  // Samples() answers; sources do not change
+public:
 
     ~Shader();
 };

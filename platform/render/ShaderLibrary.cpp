@@ -76,6 +76,12 @@ out vec4 o_Color;
 vec3 UpAmbient(vec3 n) { return mix(up_AmbientGround.rgb, up_AmbientSky.rgb, n.y * 0.5 + 0.5); }
 // Soft wrapped diffuse: faces turned a little away still catch some light.
 float UpDiffuse(vec3 n) { return clamp((dot(n, -up_LightDir.xyz) + 0.25) / 1.25, 0.0, 1.0); }
+// World units in front of the camera stored in a texel of "_CameraDepthTexture"
+// (window depth packed 8 bits a channel by the "Depth" pass; white = far plane).
+float UpEyeDepth(vec4 packedDepth) {
+    float z = dot(packedDepth.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0));
+    return up_Proj[3][2] / (up_Proj[2][2] + z * 2.0 - 1.0);
+}
 )";
 
 // ---- Lit / Unlit / Normals share the mesh vertex stage -----------------------
@@ -136,6 +142,19 @@ in vec4 v_Color;
 in vec4 v_Emission;
 in float v_Fog;
 void main() { o_Color = vec4(normalize(v_Normal) * 0.5 + 0.5, 1.0); }
+)";
+
+const char* kDepthFragment = R"(
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+in vec4 v_Emission;
+in float v_Fog;
+void main() {
+    vec3 enc = fract(gl_FragCoord.z * vec3(1.0, 255.0, 65025.0));
+    enc -= enc.yzz * vec3(1.0 / 255.0, 1.0 / 255.0, 0.0);
+    o_Color = vec4(enc, 1.0);
+}
 )";
 
 // ---- Water ------------------------------------------------------------------
@@ -287,6 +306,7 @@ bool ShaderLibrary::Builtin(const std::string& name, Shader& out) {
     if (name == "Lit") Set(out, "Lit", kMeshVertex, kLitFragment, 2000, true);
     else if (name == "Unlit") Set(out, "Unlit", kMeshVertex, kUnlitFragment, 2000, false);
     else if (name == "Normals") Set(out, "Normals", kMeshVertex, kNormalsFragment, 2000, false);
+    else if (name == "Depth") Set(out, "Depth", kMeshVertex, kDepthFragment, 2000, false);
     else if (name == "Water") Set(out, "Water", kWaterVertex, kWaterFragment, 2000, true);
     else if (name == "Sky") Set(out, "Sky", kSkyVertex, kSkyFragment, 1000, false);
     else if (name == "Particles" || name == "Line") Set(out, name.c_str(), kParticleVertex, kParticleFragment, 3000, false);

@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FramePlan.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -231,6 +232,54 @@ TEST_P(RenderGL, WorldBendPutsAPointWhereTheShadersDrawIt) {
     EXPECT_NEAR(sx / n, want.x, 1.0);
     EXPECT_NEAR(sy / n, want.y, 1.0);
     EXPECT_GT(std::fabs(want.x - flat.x) + std::fabs(want.y - flat.y), 4) << "the case bends the point visibly";
+}
+
+TEST_P(RenderGL, DepthTextureIsDrawnOnlyWhileAShaderSamplesIt) {
+    Scene scene;
+    Camera* cam = AddCamera(scene, Color::Black());
+    cam->depthTextureMode = DepthTextureMode::Depth;
+    auto* wall = scene.CreateGameObject("Wall")->AddComponent<MeshRenderer>();
+    wall->mesh = std::make_shared<Mesh>(MeshBuilder::Box());
+    wall->SetSharedMaterial(std::make_shared<Material>(Shader::Find("Unlit")));
+    wall->transform().SetPosition({0, 0, 35});
+    wall->transform().SetLocalScale({100, 100, 1});  // front face 39.5 in front of the camera
+
+    Renderer::RenderFrame(scene);
+    Renderer::FinishFrame();
+    EXPECT_EQ(Renderer::lastPlan().cameras.size(), 1u) << "nothing samples the depth texture: no pass";
+    EXPECT_FALSE(cam->depthTexture_) << "and nothing allocated";
+
+    // A probe that paints the depth it reads under itself: red = eye depth / 40.
+    auto probeShader = std::make_shared<Shader>();
+    probeShader->name = "DepthProbe";
+    probeShader->vertexSource = R"(
+void main() { gl_Position = up_ViewProj * (UpModel() * vec4(a_Position, 1.0)); }
+)";
+    probeShader->fragmentSource = R"(
+uniform sampler2D _CameraDepthTexture;
+void main() {
+    float d = UpEyeDepth(texture(_CameraDepthTexture, gl_FragCoord.xy * up_Screen.zw));
+    o_Color = vec4(d / 40.0, 0.0, 0.0, 1.0);
+}
+)";
+    auto* probe = scene.CreateGameObject("Probe")->AddComponent<MeshRenderer>();
+    probe->mesh = std::make_shared<Mesh>(MeshBuilder::Box());
+    probe->SetSharedMaterial(std::make_shared<Material>(probeShader));
+    probe->transform().SetPosition({-1.5f, 0, 10});  // front face 14.5 in front, left of the centre
+    Renderer::RenderFrame(scene);
+    auto px = Read();
+    Renderer::FinishFrame();
+    ASSERT_EQ(Renderer::lastPlan().cameras.size(), 2u) << "the depth pass, then the camera";
+    EXPECT_TRUE(Renderer::lastPlan().cameras[0].target);
+    ASSERT_TRUE(cam->depthTexture_);
+    EXPECT_EQ(cam->depthTexture_->width(), kW);
+    Vector3 at = cam->WorldToScreenPoint({-1.5f, 0, 9.5f});
+    EXPECT_NEAR(Screen(px, int(at.x), int(at.y)).r, 14.5 / 40 * 255, 2.0) << "the probe reads its own depth";
+
+    probe->gameObject().SetActive(false);
+    Renderer::RenderFrame(scene);
+    Renderer::FinishFrame();
+    EXPECT_FALSE(cam->depthTexture_) << "freed once nothing reads it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
