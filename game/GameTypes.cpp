@@ -35,6 +35,9 @@
 #include "game/world/CoinEffect.h"
 #include "game/world/Segment.h"
 #include "game/world/BendController.h"
+#include "game/world/CameraDepthTextureMode.h"
+#include "game/world/DepthTextureSwitch.h"
+#include "game/world/NormalsReplacementShader.h"
 #include "game/world/SkyGradient.h"
 #include "game/world/Skybox.h"
 #include "game/world/Treadmill.h"
@@ -84,6 +87,9 @@ void RegisterGameTypes() {
     RegisterType<Skybox>("Skybox");
     RegisterType<BendController>("BendController");
     RegisterType<SkyGradient>("SkyGradient");
+    RegisterType<DepthTextureSwitch>("DepthTextureSwitch");
+    RegisterType<CameraDepthTextureMode>("CameraDepthTextureMode");
+    RegisterType<NormalsReplacementShader>("NormalsReplacementShader");
     RegisterType<Goal>("Goal");
     RegisterType<Multiplier>("Multiplier");
     RegisterType<Chest>("Chest");

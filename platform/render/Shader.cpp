@@ -90,6 +90,10 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name, std::string* error
     return s;
 }
 
+std::shared_ptr<Shader> Shader::LoadAsset(const std::string&, const std::string& name, std::string& error) {
+    return Find(name, &error);
+}
+
 int Shader::PropertyToID(const std::string& name) {
     auto& t = Properties();
     if (auto it = t.ids.find(name); it != t.ids.end()) return it->second;

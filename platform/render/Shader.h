@@ -35,6 +35,10 @@ class Texture;
 
 class Shader {
 public:
+    // Content references name a shader as "shader:<Name>" (built-in or content).
+    static constexpr const char* kAssetKind = "shader";
+    static std::shared_ptr<Shader> LoadAsset(const std::string& contentDir, const std::string& name, std::string& error);
+
     // Built-in or content shader; null (and one logged error) when unknown.
     // With `error`, a shader that cannot be had is reported there instead of
     // in the log (content loading turns it into its one error line).

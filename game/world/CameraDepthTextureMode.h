@@ -1,0 +1,18 @@
+// Gives the camera it sits on a depth texture mode when created.
+#pragma once
+
+#include "platform/content/Reflect.h"
+#include "platform/render/Camera.h"
+
+namespace up {
+
+class CameraDepthTextureMode : public Component {
+public:
+    DepthTextureMode depthTextureMode = DepthTextureMode::Depth;  // Depth, the mode the camera gets
+
+    void Awake() override;
+
+    static void Reflect(Reflector<CameraDepthTextureMode>& r);
+};
+
+}  // namespace up

@@ -1,0 +1,17 @@
+// On the main camera: from its first frame on, the main camera keeps a depth
+// texture ("_CameraDepthTexture") for the shaders that sample it. The
+// renderer draws it only in frames where one of them is on screen.
+#pragma once
+
+#include "platform/content/Reflect.h"
+
+namespace up {
+
+class DepthTextureSwitch : public Component {
+public:
+    void Start() override;
+
+    static void Reflect(Reflector<DepthTextureSwitch>&) {}
+};
+
+}  // namespace up
