@@ -9,6 +9,8 @@
 
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/rivals/BotIndicator.h"
+#include "game/rivals/BotManager.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -55,6 +57,29 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["objects"] = double(run->engine.scene().ObjectCount());
 }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same run with its three rivals called onto the road at once: they race
+// in, the autoplay bot rides into them, and their wrecks fly as bodies.
+void BM_RunFrameThreeRivals(benchmark::State& state) {
+    auto run = StartRun("/tmp/upshift_bench_rivals.db");
+    if (!run) {
+        state.SkipWithError("engine did not start");
+        return;
+    }
+    for (int i = 0; i < 600; ++i) run->engine.Frame(1.0f / 60.0f);
+    up::BotManager* bots = up::BotManager::instance.Get();
+    if (!bots || bots->botIndicators.size() != 3) {
+        state.SkipWithError("the level has no three rival markers left");
+        return;
+    }
+    for (auto& m : bots->botIndicators) m->dist = 0;  // all three come next frame
+    run->engine.Frame(1.0f / 60.0f);
+    int knockedBefore = bots->knockedOffCount;
+    for (auto _ : state) run->engine.Frame(1.0f / 60.0f);
+    state.counters["rivals"] = double(bots->transform().children().size());
+    state.counters["knockedOff"] = double(bots->knockedOffCount - knockedBefore);
+}
+BENCHMARK(BM_RunFrameThreeRivals)->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Program start to the first built level (content, services, boot and game scene).
 void BM_StartToFirstFrame(benchmark::State& state) {
