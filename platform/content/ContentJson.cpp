@@ -5,10 +5,17 @@
 
 namespace up {
 
+namespace {
+constexpr int kMaxContentDepth = 128;  // lists and objects within each other; the content uses some 20
+}  // namespace
+
 bool ParseContentJson(const std::string& text, const std::string& shownName, nlohmann::json& out, std::string& error) {
     using Json = nlohmann::json;
     std::string lastKey, badNumber;
-    auto check = [&](int, Json::parse_event_t event, Json& parsed) {
+    struct TooDeep {};
+    auto check = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        // Readers below recurse over the tree; a bounded depth keeps them off the stack's end.
+        if (depth > kMaxContentDepth) throw TooDeep{};
         if (event == Json::parse_event_t::key && parsed.is_string()) lastKey = parsed.get<std::string>();
         if (event == Json::parse_event_t::value && parsed.is_number_float() && badNumber.empty()) {
             double v = parsed.get<double>();
@@ -19,6 +26,9 @@ bool ParseContentJson(const std::string& text, const std::string& shownName, nlo
     };
     try {
         out = Json::parse(text, check, true, true);
+    } catch (const TooDeep&) {
+        error = shownName + ": nested deeper than " + std::to_string(kMaxContentDepth) + " levels";
+        return false;
     } catch (const Json::exception& e) {
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, ..." -> from "parse error".
