@@ -1,3 +1,8 @@
+// Bullet's inline box code (btBoxShape::getPlane) trips a false
+// maybe-uninitialized warning in a class derived from btBoxShape; the
+// warning points into Bullet's headers, so it is silenced before they load.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "platform/physics/BulletShapes.h"
 
 #include <algorithm>
@@ -11,17 +16,81 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kMinExtent = 0.005f;   // thinner boxes are thickened to this half size
 constexpr float kHullMargin = 0.01f;   // hulls grow by their margin: keep it small
+constexpr float kPieceReach = 0.05f;   // world units a long box's pieces keep their contacts beyond their faces
+
+float BoxMargin(const Vector3& half) { return std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})); }
+
+std::unique_ptr<btBoxShape> MakeBox(const Vector3& half) {
+    auto box = std::make_unique<btBoxShape>(bt::ToBt(half));
+    box->setMargin(BoxMargin(half));
+    return box;
+}
+
+// A piece reports a box a little larger than itself: Bullet drops a
+// compound child's contact as soon as the boxes stop overlapping, and a
+// body resting on the piece would lose its contact at every tiny lift.
+struct Piece : btBoxShape {
+    explicit Piece(const btVector3& half) : btBoxShape(half) {}
+    void getAabb(const btTransform& t, btVector3& lo, btVector3& hi) const override {
+        btBoxShape::getAabb(t, lo, hi);
+        lo -= btVector3(kPieceReach, kPieceReach, kPieceReach);
+        hi += btVector3(kPieceReach, kPieceReach, kPieceReach);
+    }
+};
+
+// A long box as a grid of boxes that own their shapes. Neighbours overlap
+// by their margin: Bullet rounds a box's edges by it, and pieces that only
+// met would leave a groove along each seam.
+struct PiecedBox : btCompoundShape {
+    std::vector<std::unique_ptr<btBoxShape>> pieces;
+    PiecedBox(const Vector3& half, const glm::ivec3& n) : btCompoundShape(true, n.x * n.y * n.z) {
+        Vector3 step = 2.0f * half / Vector3(n);
+        float margin = BoxMargin(half / Vector3(n));
+        for (int i = 0; i < n.x; ++i)
+            for (int j = 0; j < n.y; ++j)
+                for (int k = 0; k < n.z; ++k) {
+                    glm::ivec3 at(i, j, k);
+                    Vector3 lo = -half + step * Vector3(at), hi = lo + step;
+                    for (int a = 0; a < 3; ++a) {
+                        if (at[a] > 0) lo[a] -= margin;
+                        if (at[a] < n[a] - 1) hi[a] += margin;
+                    }
+                    pieces.push_back(std::make_unique<Piece>(bt::ToBt((hi - lo) * 0.5f)));
+                    pieces.back()->setMargin(margin);
+                    addChildShape(btTransform(btQuaternion::getIdentity(), bt::ToBt((lo + hi) * 0.5f)),
+                                  pieces.back().get());
+                }
+    }
+};
+
 }  // namespace
 
-std::unique_ptr<btCollisionShape> BulletShapes::Build(const ColliderGeometry& g, const Vector3& scale, float& volume) {
+void BulletShapes::Aabb(const btCollisionShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi) {
+    if (!IsPieced(shape)) {
+        shape.getAabb(pose, lo, hi);
+        return;
+    }
+    const auto& pieced = static_cast<const PiecedBox&>(shape);
+    lo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    hi = -lo;
+    for (int i = 0; i < pieced.getNumChildShapes(); ++i) {
+        btVector3 a, b;
+        pieced.pieces[size_t(i)]->btBoxShape::getAabb(pose * pieced.getChildTransform(i), a, b);
+        lo.setMin(a);
+        hi.setMax(b);
+    }
+}
+
+std::unique_ptr<btCollisionShape> BulletShapes::Build(const ColliderGeometry& g, const Vector3& scale, float& volume,
+                                                      bool allowPieces) {
     Vector3 s = glm::abs(scale);
     switch (g.shape) {
         case ColliderShape::Box: {
             Vector3 half = glm::max(glm::abs(g.size * s) * 0.5f, Vector3(kMinExtent));
-            auto box = std::make_unique<btBoxShape>(bt::ToBt(half));
-            box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
             volume = 8 * half.x * half.y * half.z;
-            return box;
+            glm::ivec3 n = glm::ivec3(glm::ceil(2.0f * half / kMaxPiece));
+            if (allowPieces && (n.x > 1 || n.y > 1 || n.z > 1)) return std::make_unique<PiecedBox>(half, glm::max(n, 1));
+            return MakeBox(half);
         }
         case ColliderShape::Sphere: {
             float r = std::max(std::abs(g.radius) * std::max({s.x, s.y, s.z}), kMinExtent);

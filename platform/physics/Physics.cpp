@@ -15,6 +15,10 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     return PhysicsWorld::Current().OverlapSphere(center, radius, layerMask, hitTriggers);
 }
 
+float Physics::Penetration(const Collider& a, const Collider& b, Vector3* direction) {
+    return PhysicsWorld::Current().Penetration(a, b, direction);
+}
+
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     PhysicsSettings::SetCollides(layerA, layerB, !ignore);
 }

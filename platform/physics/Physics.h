@@ -32,6 +32,10 @@ public:
     // creation order.
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = kAllLayers,
                                                 bool hitTriggers = true);
+    // How deep `a` sinks into `b` at their current poses, world units (0 when
+    // apart or touching, or when either is not in the world); `direction`,
+    // if given, gets the unit direction that moves `a` out.
+    static float Penetration(const Collider& a, const Collider& b, Vector3* direction = nullptr);
 
     // Layer collision matrix (shared by all worlds; takes effect at the next step).
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);

@@ -95,6 +95,7 @@ struct ColRec {
     Quaternion localRotation{1, 0, 0, 0};
     Vector3 localScale{1};
     bool loose = false;              // moved against its parent once: stays out of groups
+    bool piecesAllowed = false;      // built while static: a long box may be in pieces
 };
 
 // Static colliders of one parent with the same trigger flag and layer, as
@@ -555,7 +556,7 @@ struct PhysicsWorld::Impl : bt::SweepFilter {
 
     Role WantedRole(const ColRec& c) const {
         if (!c.shape) return Role::None;
-        if (!c.body) return c.t->parent() && !c.loose ? Role::Grouped : Role::Static;
+        if (!c.body) return c.t->parent() && !c.loose && !BulletShapes::IsPieced(*c.shape) ? Role::Grouped : Role::Static;
         return c.trigger ? Role::Attached : Role::Part;
     }
 
@@ -817,7 +818,7 @@ struct PhysicsWorld::Impl : bt::SweepFilter {
         bool moved = t.version() != c.version;
         if (!moved && !full && c.built && !c.ownerDirty) return;  // the common case of a light sync
         if (c.ownerDirty || (moved && !ChainValid(c))) AssignOwner(c);
-        bool rebuild = false;
+        bool rebuild = c.built && c.piecesAllowed != !c.body;  // joined or left a body: pieces or not
         if (full || !c.built) {
             ColliderGeometry g = comp.geometry();
             if (!c.built || !(g == c.geom)) {
@@ -862,7 +863,11 @@ struct PhysicsWorld::Impl : bt::SweepFilter {
         // Nothing may point at the old shape once it is freed.
         Role role = c.role;
         SetRole(c, Role::None);
-        c.shape = BulletShapes::Build(c.geom, c.scale, c.volume);
+        // Only colliders of their own Bullet object take a pieced box: a
+        // compound inside a body's or a group's compound would report its
+        // pieces' indices instead of the collider's.
+        c.piecesAllowed = !c.body;
+        c.shape = BulletShapes::Build(c.geom, c.scale, c.volume, c.piecesAllowed);
         if (!c.shape && c.geom.shape == ColliderShape::ConvexMesh)
             Log::ErrorOnce("mesh-collider-empty:" + c.comp->gameObject().name,
                            "the MeshCollider on '" + c.comp->gameObject().name + "' has no points; it touches nothing");
@@ -1216,6 +1221,16 @@ struct PhysicsWorld::Impl : bt::SweepFilter {
 
     // ---- queries -----------------------------------------------------------------
 
+    // The collider's built shape and its world pose, or null when it is not in the world.
+    const ColRec* PlacedShape(const Collider& c, btTransform& pose) const {
+        ColRec* r = RecOf(c);
+        if (!r || !r->shape || r->role == Role::None) return nullptr;
+        if (r->object) pose = r->object->getWorldTransform();
+        else if (r->group) pose = r->group->object.getWorldTransform() * r->group->compound.getChildTransform(r->child);
+        else pose = FrameOf(*r->body->t, Vector3(0)).pose * r->local;
+        return r;
+    }
+
     static bool Accept(const ColRec& c, int layerMask, bool hitTriggers) {
         const Collider& comp = *c.comp;
         if (comp.IsMarkedForDestroy()) return false;
@@ -1372,15 +1387,46 @@ void PhysicsWorld::Unregister(Joint& j) { impl_->Unregister(j); }
 
 AABox PhysicsWorld::Bounds(const Collider& c) {
     impl_->Sync(false);
-    ColRec* r = impl_->RecOf(c);
-    if (!r || !r->shape || r->role == Role::None) return {c.transform().position(), Vector3(0)};
     btTransform pose;
-    if (r->object) pose = r->object->getWorldTransform();
-    else if (r->group) pose = r->group->object.getWorldTransform() * r->group->compound.getChildTransform(r->child);
-    else pose = FrameOf(*r->body->t, Vector3(0)).pose * r->local;
+    const ColRec* r = impl_->PlacedShape(c, pose);
+    if (!r) return {c.transform().position(), Vector3(0)};
     btVector3 lo, hi;
-    r->shape->getAabb(pose, lo, hi);
+    BulletShapes::Aabb(*r->shape, pose, lo, hi);
     return AABox::FromMinMax(FromBt(lo), FromBt(hi));
+}
+
+float PhysicsWorld::Penetration(const Collider& a, const Collider& b, Vector3* direction) {
+    impl_->Sync(false);
+    btTransform poseA, poseB;
+    const ColRec* ra = impl_->PlacedShape(a, poseA);
+    const ColRec* rb = impl_->PlacedShape(b, poseB);
+    if (direction) *direction = Vector3(0);
+    if (!ra || !rb || ra == rb) return 0;
+    // Stand-ins with the two shapes where they are: a part of a body has no
+    // Bullet object of its own.
+    btCollisionObject oa, ob;
+    oa.setCollisionShape(ra->shape.get());
+    oa.setWorldTransform(poseA);
+    ob.setCollisionShape(rb->shape.get());
+    ob.setWorldTransform(poseB);
+    struct Deepest : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* a;
+        float depth = 0;
+        btVector3 out{0, 0, 0};
+        btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (-p.getDistance() > depth) {
+                depth = -p.getDistance();
+                // The normal points from the second object to the first.
+                out = w0->getCollisionObject() == a ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+            }
+            return 0;
+        }
+    } cb;
+    cb.a = &oa;
+    impl_->world.contactPairTest(&oa, &ob, cb);
+    if (direction && cb.depth > 0) *direction = FromBt(cb.out.normalized());
+    return cb.depth;
 }
 
 Vector3 PhysicsWorld::Velocity(const Rigidbody& rb, bool angular) {

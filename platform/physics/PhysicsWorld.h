@@ -71,6 +71,11 @@ public:
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, RaycastHit* hit,
                  bool hitTriggers);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers);
+    // Depth of the overlap of two colliders at their current poses, world
+    // units (0 when apart or only touching); `direction` (may be null) gets
+    // the unit direction that moves `a` out of `b`. 0 when either collider is
+    // not in this world.
+    float Penetration(const Collider& a, const Collider& b, Vector3* direction);
 
     // Calls `fn(dt)` after every step, after the trigger calls, for as long
     // as `owner` lives (camera follow and other work that belongs to the step).
