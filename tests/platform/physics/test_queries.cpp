@@ -209,3 +209,45 @@ TEST_F(PhysicsTest, ACollidersOldParentMayBeDestroyedRightAfterItMoved) {
     newParent->transform().SetPosition({0, 0, 20});
     EXPECT_TRUE(Physics::Raycast({0, 5, 20}, {0, -1, 0}));
 }
+
+// Penetration: the depth of two colliders' overlap and the way out for the
+// first, for static colliders and for a part of a body alike.
+struct DepthCase {
+    const char* name;
+    float gap;      // between the two unit boxes' facing sides; negative: overlap
+    bool bodyPart;  // the first box is a collider of a body's child object
+};
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+
+class PenetrationDepth : public PhysicsTest, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(PenetrationDepth, IsTheOverlapAlongTheWayOut) {
+    const DepthCase c = GetParam();
+    BoxCollider* b = StaticBox("Wall", {0, 0, 0}, {1, 1, 1});
+    BoxCollider* a = nullptr;
+    if (c.bodyPart) {
+        GameObject* body = Make("Body", {-1 - c.gap, 5, 0});
+        AddBody(body, true);
+        AddBox(Make("Grip", {0, 0.3f, 0}, &body->transform()), {0.2f, 0.2f, 0.2f});  // keeps the body a compound
+        a = AddBox(Make("Part", {-1 - c.gap, 0, 0}, &body->transform()), {1, 1, 1});
+    } else {
+        a = StaticBox("Block", {-1 - c.gap, 0, 0}, {1, 1, 1});
+    }
+    Vector3 out;
+    float depth = Physics::Penetration(*a, *b, &out);
+    if (c.gap >= 0) {
+        EXPECT_EQ(depth, 0);
+        EXPECT_EQ(out, Vector3(0));
+    } else {
+        EXPECT_NEAR(depth, -c.gap, 2e-3f);
+        EXPECT_NEAR(out.x, -1, 1e-3f) << "moves the first box out toward -x";
+        EXPECT_NEAR(Physics::Penetration(*b, *a), -c.gap, 2e-3f) << "the same depth either way";
+    }
+    EXPECT_EQ(Physics::Penetration(*a, *a), 0) << "a collider does not overlap itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PenetrationDepth,
+                         ::testing::Values(DepthCase{"Apart", 0.05f, false}, DepthCase{"Overlapping", -0.1f, false},
+                                           DepthCase{"PartOfABodyOverlapping", -0.1f, true},
+                                           DepthCase{"PartOfABodyApart", 0.05f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
