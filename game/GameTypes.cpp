@@ -25,6 +25,9 @@
 #include "game/finish/LeaderBoard.h"
 #include "game/finish/Multiplier.h"
 #include "game/finish/Tacho.h"
+#include "game/powerups/Pickup.h"
+#include "game/powerups/PickupUI.h"
+#include "game/powerups/PowerupIndicator.h"
 #include "game/powerups/PowerupManager.h"
 #include "game/rivals/Bot.h"
 #include "game/rivals/BotIndicator.h"
@@ -99,6 +102,9 @@ void RegisterGameTypes() {
     RegisterType<LBPlayer>("LBPlayer");
     RegisterType<Tacho>("Tacho");
     RegisterType<PowerupManager>("PowerupManager");
+    RegisterType<Pickup>("Pickup");
+    RegisterType<PowerupIndicator>("PowerupIndicator");
+    RegisterType<PickupUI>("PickupUI");
     RegisterType<BotManager>("BotManager");
     RegisterType<Bot>("Bot");
     RegisterType<BotIndicator>("BotIndicator");

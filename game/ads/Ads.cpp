@@ -5,7 +5,10 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/Manager.h"
 #include "game/flow/SaveKeys.h"
+#include "game/powerups/PickupUI.h"
+#include "game/powerups/PowerupManager.h"
 #include "game/ui/UIManager.h"
+#include "game/world/World.h"
 #include "platform/app/Platform.h"
 #include "platform/core/Time.h"
 #include "platform/services/AdService.h"
@@ -55,14 +58,25 @@ void Ads::AdStopped() {
 }
 
 void Ads::AdAvailabilityChanged(bool b) {
-    // The powerup offer card, the upgrade buttons, the powerup gates, the
-    // powerup overlay and the skin shop's video button join this
-    // list as those offers arrive. The offline-earnings popup:
+    // The upgrade buttons and the skin shop's video button join this list as
+    // those offers arrive.
+    // The powerup offer card, when the scene holds one.
+    if (PickupUI* card = gameObject().scene().FindObjectOfType<PickupUI>()) card->UpdateRVAvailability(b);
+    // The offline-earnings popup.
     if (UIManager::instance && UIManager::instance->MenuActive() && Money::instance &&
         Money::instance->offlineEarningsPopupActive)
         Money::instance->SetDoubleButton(b);
-    // The chest popup's open button is covered while no video is available.
+    PowerupManager* powerups = PowerupManager::instance.Get();
+    // A video that turns up while the road stands still brings out the level's
+    // gates (at most once a level).
+    if (b && powerups && World::instance && !World::instance->isMoving) {
+        bool free = Platform::store && Platform::store->GetInt(SaveKeys::kSpawnFreeBoost, 0) == 1;
+        powerups->SpawnGates(free);
+    }
+    // The chest popup's open button and the powerup popup's video button are
+    // covered while no video is available.
     if (ChestPopup::instance && ChestPopup::instance->collectOverlay) ChestPopup::instance->collectOverlay->SetActive(!b);
+    if (powerups && powerups->buttonOverlay) powerups->buttonOverlay->SetActive(!b);
     rvAvailable = b;
 }
 

@@ -9,12 +9,17 @@
 #include "game/finish/Goal.h"
 #include "game/player/Movement.h"
 #include "game/player/Vehicle.h"
+#include "game/ads/Ads.h"
+#include "game/powerups/Pickup.h"
+#include "game/powerups/PowerupManager.h"
 #include "game/rivals/Bot.h"
 #include "game/rivals/BotManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Coin.h"
 #include "game/world/World.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/RectTransform.h"
@@ -74,14 +79,23 @@ void AutoPlayer::Tick(Scene& scene) {
         if (framesSinceTap_ > tapCooldownFrames) TapButton(scene, "OfflineEarningsCollect");
         return;
     }
-    // 2. Leave finished levels through their buttons.
+    // 2. A powerup offer holds the ride until it is answered.
+    PowerupManager* powerups = PowerupManager::instance.Get();
+    if (powerups && powerups->PopupOpen()) {
+        if (hand_ == Hand::Holding) Release();
+        AnswerPowerupOffer(scene);
+        return;
+    }
+    offerDecided_ = offerAccepted_ = offerVideoAsked_ = false;
+    offerFrames_ = 0;
+    // 3. Leave finished levels through their buttons.
     if (Goal::instance && !world->isMoving) {
         if (hand_ == Hand::Holding && !movement->isFlying) Release();
         if (framesSinceTap_ > tapCooldownFrames && !movement->isFlying)
             if (!TapButton(scene, "But_Deny") && !TapButton(scene, "But_NoThanks")) TapButton(scene, "But_ToMenu");
         return;
     }
-    // 3. Not riding yet: put the finger down low on the screen and drag sideways.
+    // 4. Not riding yet: put the finger down low on the screen and drag sideways.
     float w = float(Screen::width), h = float(Screen::height);
     if (!world->isMoving) {
         if (hand_ == Hand::Up) {
@@ -97,7 +111,9 @@ void AutoPlayer::Tick(Scene& scene) {
         }
         return;
     }
-    // 4. Riding: now and then a purchase, else keep holding and steer.
+    // 5. Riding: now and then a purchase, else keep holding and steer. A new
+    //    press is measured from where it lands, so the steering drag starts on
+    //    the next frame.
     ++framesSinceBuy_;
     if (!movement->isFlying && framesSinceBuy_ > buyCooldownFrames)
         if (Button* b = ChooseButton(scene); b && TapUpgrade(*b)) return;
@@ -106,6 +122,7 @@ void AutoPlayer::Tick(Scene& scene) {
             vehicleXAtPress_ = movement->currentVehicle->model->position().x;
         Press({w * 0.5f, h * 0.25f});
         hand_ = Hand::Holding;
+        return;
     }
     Steer();
 }
@@ -138,14 +155,49 @@ bool AutoPlayer::TapUpgrade(Button& b) {
     return true;
 }
 
+void AutoPlayer::AnswerPowerupOffer(Scene& scene) {
+    // Wait for the card to open, and while a video plays.
+    if (++offerFrames_ < offerWaitFrames || Time::timeScale == 0 || framesSinceTap_ <= tapCooldownFrames) return;
+    if (!offerDecided_) {
+        offerDecided_ = true;
+        bool video = Ads::instance && Ads::instance->rvAvailable;
+        offerAccepted_ = video && Random::value() < acceptOfferChance;
+    }
+    if (offerAccepted_ && !offerVideoAsked_ && TapButton(scene, "But_Activate")) {
+        offerVideoAsked_ = true;
+        return;
+    }
+    // Declined, or the video did not pay: no thanks.
+    TapButton(scene, "But_Deny");
+}
+
+bool AutoPlayer::GateAhead(const Vector3& me, float& x) const {
+    bool video = Ads::instance && Ads::instance->rvAvailable;
+    float bestZ = std::numeric_limits<float>::max();
+    for (Pickup* g : Scene::Current().FindObjectsOfType<Pickup>()) {
+        if (g->hasBeenCollected() || !(g->isFree || video) || !g->positionParent) continue;
+        Vector3 p = g->positionParent->transform().position();
+        float ahead = p.z - me.z;
+        if (ahead < 0.5f || ahead > lookAhead || ahead >= bestZ) continue;
+        bestZ = ahead;
+        x = p.x;
+    }
+    return bestZ < std::numeric_limits<float>::max();
+}
+
 void AutoPlayer::Steer() {
     Movement* movement = Movement::instance.Get();
     if (!movement->currentVehicle || !movement->currentVehicle->model) return;
     Vector3 me = movement->currentVehicle->model->position();
-    // The nearest coin ahead within reach of the steering range.
-    float bestZ = std::numeric_limits<float>::max();
     float targetX = me.x;
     float range = movement->currentVehicle->xRange;
+    // A gate worth taking comes first.
+    if (GateAhead(me, targetX)) {
+        SteerToward(targetX);
+        return;
+    }
+    // Else the nearest coin ahead within reach of the steering range.
+    float bestZ = std::numeric_limits<float>::max();
     for (Coin* c : Scene::Current().FindObjectsOfType<Coin>()) {
         Vector3 p = c->transform().position();
         float ahead = p.z - me.z;
@@ -171,6 +223,11 @@ void AutoPlayer::Steer() {
             }
         }
     }
+    SteerToward(targetX);
+}
+
+void AutoPlayer::SteerToward(float targetX) {
+    Movement* movement = Movement::instance.Get();
     // The drag is measured from the press: x = xAtPress + dx / width * steeringAmount.
     float w = float(Screen::width);
     float dx = (targetX - vehicleXAtPress_) / movement->steeringAmount * w;

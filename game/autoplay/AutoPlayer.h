@@ -24,6 +24,8 @@ public:
     float dragPixels = 0.06f;   // 0.06, fraction of the screen width of the start drag
     int tapCooldownFrames = 20; // 20, frames between two taps on buttons
     int buyCooldownFrames = 30; // 30, frames of steering between two purchases (half a second)
+    int offerWaitFrames = 30;   // 30, frames a powerup offer shows (its card opening) before it is answered
+    float acceptOfferChance = 0.75f; // 0.75, share of powerup offers taken with a video when one is available
 
     // Decides this frame's pointer input; call once before each frame.
     void Tick(Scene& scene);
@@ -42,6 +44,12 @@ private:
     static Button* ChooseButton(Scene& scene);
     // Lifts the steering finger, then taps `b` (over two frames); true once the tap is under way.
     bool TapUpgrade(Button& b);
+    // Drags the finger so that the vehicle heads for world x `targetX`.
+    void SteerToward(float targetX);
+    // Answers an open powerup offer: a video (drawn by chance) or no thanks.
+    void AnswerPowerupOffer(Scene& scene);
+    // The x of the nearest gate ahead worth riding through, if any.
+    bool GateAhead(const Vector3& me, float& x) const;
 
     enum class Hand { Up, Tapping, Holding };
     Hand hand_ = Hand::Up;
@@ -51,6 +59,8 @@ private:
     int holdFrames_ = 0;
     int framesSinceBuy_ = 1000;
     std::string lastAction_;
+    bool offerDecided_ = false, offerAccepted_ = false, offerVideoAsked_ = false;
+    int offerFrames_ = 0;  // frames the current offer has shown
 };
 
 }  // namespace up

@@ -13,6 +13,7 @@
 #include "game/flow/Manager.h"
 #include "game/player/Movement.h"
 #include "game/rivals/BotManager.h"
+#include "game/powerups/PowerupManager.h"
 #include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
 #include "game/ui/UIManager.h"
@@ -124,6 +125,8 @@ void EndOfLevel::ReportLevel(int completedLevel, int reward) {
     else
         j["rank"] = nullptr;
     j["rivals"] = BotManager::instance ? BotManager::instance->knockedOffCount : 0;  // knocked off in this level
+    // The powerups activated in this level, by name, in order ("Rainbow" once for all three).
+    j["powerups"] = PowerupManager::instance ? PowerupManager::instance->activated() : std::vector<std::string>{};
     j["coinsSpent"] = rounded(money ? money->coinsSpent : 0.0, 100);  // on upgrade buttons, this level
     j["bought"] = money ? money->bought : 0;                             // upgrade purchases, this level
     j["seconds"] = rounded(Time::time - levelStartTime_, 100);

@@ -5,6 +5,8 @@
 
 #include "game/finish/Multiplier.h"
 #include "game/flow/Manager.h"
+#include "game/powerups/PickupUI.h"
+#include "game/powerups/PowerupManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/World.h"
 #include "platform/core/Mathf.h"
@@ -121,8 +123,10 @@ void Goal::CrossFinishLine() {
     Manager::instance->levelCompleted = true;
     // 2.
     if (UIManager::instance) UIManager::instance->SetShopScreen(false);
-    // 3.-4. An open powerup offer is denied and every powerup effect ends
-    //       here once the powerups have offer cards and effects.
+    // 3.
+    if (PickupUI* card = gameObject().scene().FindObjectOfType<PickupUI>()) card->Deny();
+    // 4.
+    if (PowerupManager::instance) PowerupManager::instance->RemoveAllEffects();
     // 5.-6.
     if (World::instance) {
         World::instance->Confetti();

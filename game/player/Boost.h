@@ -34,6 +34,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The treadmill reaction: strength toward its target, rig shift and field of view.
+    void Update() override;
 
     // Speed lines active exactly when a manual boost wants them or `b`.
     void UpdateSpeedLines(bool b);
@@ -43,6 +45,10 @@ public:
     static void Reflect(Reflector<Boost>& r);
 
 private:
+    void TakeTreadmillInput();
+    void MoveTowardDesired(float dt);
+    void PlaceRig();
+
     float lastTreadmillFactor = 0;  // last non-zero treadmill factor
     bool canAddBoosts = true;
 };

@@ -20,6 +20,8 @@
 #include "game/player/Skidline.h"
 #include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
+#include "game/powerups/Pickup.h"
+#include "game/powerups/PowerupManager.h"
 #include "game/rivals/Bot.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Coin.h"
@@ -60,7 +62,12 @@ constexpr float kFlightEndPastRunway = 1, kFlightEndHeight = 1, kFlightEndRestSp
 constexpr float kFlightEndRestTimeout = 3;
 
 float PointerX() { return Pointer::position.x; }
-bool PopupOpen() { return Money::instance && Money::instance->offlineEarningsPopupActive; }
+// A modal popup holds the ride: the offline earnings, or the powerup offer
+// (which stops the road as well, so no coin is taken while it shows).
+bool PopupOpen() {
+    return (Money::instance && Money::instance->offlineEarningsPopupActive) ||
+           (PowerupManager::instance && PowerupManager::instance->PopupOpen());
+}
 bool RoadMoving() { return World::instance && World::instance->isMoving; }
 void Haptic(HapticKind kind) {
     if (Haptics::instance) Haptics::instance->Haptic(kind);
@@ -177,9 +184,16 @@ void Movement::OnCoin(GameObject& coin) {
     if (Money::instance) Money::instance->AddCoins(1, true, false);
 }
 
-void Movement::OnPickup(GameObject& gate) {
-    // Gate contacts wait for the powerups module; the gate stays.
-    (void)gate;
+void Movement::OnPickup(GameObject& touched) {
+    Pickup* gate = touched.GetComponentInParent<Pickup>();
+    if (!canMove || PopupOpen() || !RoadMoving()) {
+        // A gate met while the ride is held is spent.
+        Destroy(gate ? &gate->gameObject() : &touched);
+        return;
+    }
+    if (!gate || !currentVehicle) return;
+    const Transform& side = gate->positionParent ? gate->positionParent->transform() : gate->transform();
+    if (std::fabs(currentVehicle->transform().localPosition().x - side.localPosition().x) < kGateReach) gate->Collide();
 }
 
 void Movement::OnRamp(GameObject& ramp) {

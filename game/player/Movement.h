@@ -97,7 +97,7 @@ private:
     void SteerAndLook();
     void CheckFlightEnd();
     void OnCoin(GameObject& coin);
-    void OnPickup(GameObject& gate);
+    void OnPickup(GameObject& touched);
     void OnRamp(GameObject& ramp);
     void OnBot(GameObject& bot);
 

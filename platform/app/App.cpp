@@ -198,7 +198,7 @@ bool Engine::Impl::StartServices(std::string& error, int& exitCode) {
     TestAdSettings adSettings;
     adSettings.fill = TestAdProvider::ParseFill(cl.ads).value_or(AdFill::Always);
     adSettings.seed = uint32_t(cl.seed) | 1u;
-    adSettings.autoClose = cl.headless;  // nobody is there to press close
+    adSettings.autoClose = cl.headless || cl.autoplay;  // nobody is there to press close
     ads = std::make_unique<TestAdProvider>(adSettings);
     analytics = std::make_unique<JsonlAnalytics>(JsonlAnalytics::PathBesideSave(savePath));
     haptics = std::make_unique<SdlHapticsDevice>();
