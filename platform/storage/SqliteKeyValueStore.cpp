@@ -60,7 +60,12 @@ float SqliteKeyValueStore::GetFloat(const std::string& key, float defaultValue) 
     const DbValue* v = Find(db_, key, KeyValueType::Float, &rows, &mismatch);
     if (mismatch) ReportTypeMismatch(key, KeyValueType(std::get<std::int64_t>(rows[0][0])), KeyValueType::Float);
     if (!v) return defaultValue;
-    if (const auto* d = std::get_if<double>(v)) return float(*d);
+    if (const auto* d = std::get_if<double>(v)) {
+        // A double beyond the float range (only an edited file holds one) reads as the infinity it rounds to.
+        if (std::fabs(*d) > double(std::numeric_limits<float>::max()))
+            return *d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+        return float(*d);
+    }
     if (const auto* i = std::get_if<std::int64_t>(v)) return float(*i);
     // SQLite stores a NaN as NULL; nothing else writes NULL here.
     if (std::holds_alternative<std::monostate>(*v)) return std::numeric_limits<float>::quiet_NaN();

@@ -43,6 +43,10 @@ TEST(SavedRange, FloatsOutsideTheRangeOrNotFiniteGiveTheNearestEndOrTheDefault) 
             EXPECT_EQ(log, "") << c.key;
         }
     }
+    // A file edited by hand can hold a double no float can.
+    ASSERT_TRUE(db->Query("INSERT INTO kv(key, type, value) VALUES('f.double', 1, 1e300)"));
+    EXPECT_EQ(store.GetFloat("f.double", 0), kInf);
+    EXPECT_EQ(ReadFloatInRange(&store, "f.double", 7, 0, 100), 7);
     EXPECT_EQ(ReadFloatInRange(&store, "f.absent", 7, 0, 100), 7) << "an absent key reads its default";
     EXPECT_EQ(ReadFloatInRange(nullptr, "f.mid", 7, 0, 100), 7) << "no store reads the default";
 }
