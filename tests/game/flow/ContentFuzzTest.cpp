@@ -176,7 +176,7 @@ void Collect(const Json& j, const Json::json_pointer& at, std::vector<Json::json
 const char* kMutations[] = {"wrong type", "deletion", "unknown field", "dangling reference",
                             "huge number", "deep nesting", "truncation", "bad bytes"};
 
-// The mutated text of `text` (file `file`) for mutation `kind`; `what` says what was done.
+// The mutated text of `text` for mutation `kind` (an index of kMutations); `what` says what was done.
 std::string Mutate(const std::string& text, int kind, std::mt19937& rng, std::string& what) {
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     if (kind == 6) {  // truncation
@@ -261,15 +261,15 @@ std::string Mutate(const std::string& text, int kind, std::mt19937& rng, std::st
             auto p = nodes[pick(nodes.size())];
             size_t depths[] = {40, 300, 5000};
             size_t depth = depths[pick(std::size(depths))];
-            bool children = pick(2) == 0;
+            bool children = pick(2) == 0 && doc.is_object();
             Json v = children ? Json::object() : Json(1);
             for (size_t i = 0; i < depth; ++i)
                 v = children ? Json{{"name", "N"}, {"children", Json::array({std::move(v)})}} : Json::array({std::move(v)});
-            what = p.to_string() + " := " + std::to_string(depth) + (children ? " nested children" : " nested lists");
-            if (children && doc.is_object()) {
-                doc["children"] = Json::array({std::move(v)});
+            if (children) {
                 what = "/children := " + std::to_string(depth) + " nested children";
+                doc["children"] = Json::array({std::move(v)});
             } else {
+                what = p.to_string() + " := " + std::to_string(depth) + " nested lists";
                 doc.at(p) = std::move(v);
             }
             break;
@@ -299,6 +299,8 @@ std::string Verdict(const Outcome& o) {
 
 std::string Tail(const std::string& s, size_t n = 600) { return s.size() > n ? "..." + s.substr(s.size() - n) : s; }
 
+// Programs run at once: enough to finish in seconds, few enough to share the
+// machine with the rest of the suite.
 int Workers() { return 4; }
 
 TEST(ContentFuzz, SeededMutationsLoadOrFailWithOneLine) {
