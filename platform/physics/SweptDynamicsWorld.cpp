@@ -61,7 +61,6 @@ bool SweptDynamicsWorld::Sweep(btRigidBody& body, const btTransform& to, btScala
         filter_->BeginSweeps();
         begun_ = true;
     }
-    ++sweeps_;
     const btTransform& from = body.getWorldTransform();
     SweepResult result(&body, from.getOrigin(), to.getOrigin());
     result.pairs = getBroadphase()->getOverlappingPairCache();
@@ -80,7 +79,6 @@ bool SweptDynamicsWorld::Sweep(btRigidBody& body, const btTransform& to, btScala
 
 void SweptDynamicsWorld::createPredictiveContacts(btScalar dt) {
     begun_ = false;
-    sweeps_ = 0;
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];

@@ -31,8 +31,6 @@ public:
     SweptDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                        btCollisionConfiguration* config, SweepFilter* filter);
 
-    int sweepsThisStep() const { return sweeps_; }  // sweeps run by the last step (both kinds)
-
 protected:
     void createPredictiveContacts(btScalar dt) override;
     void integrateTransforms(btScalar dt) override;
@@ -48,7 +46,6 @@ private:
 
     SweepFilter* filter_;
     bool begun_ = false;  // BeginSweeps ran in this step
-    int sweeps_ = 0;
 };
 
 }  // namespace up::bt
