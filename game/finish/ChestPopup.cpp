@@ -8,6 +8,7 @@
 #include "game/finish/EndOfLevel.h"
 #include "game/flow/Haptics.h"
 #include "game/player/ApplyUV.h"
+#include "game/powerups/PowerupManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/SkinnedMeshRenderer.h"
 #include "platform/core/Log.h"
@@ -145,16 +146,17 @@ void ChestPopup::ApplyReward() {
             if (Money::instance) Money::instance->AddCoins(float(c.coinAmount), false, true);
             break;
         case ChestType::Gems:
-            if (Money::instance) Money::instance->AddGems(float(c.gemAmount), true);
+            if (Money::instance) Money::instance->AddGems(c.gemAmount, true);
             break;
         case ChestType::Skin:
             Log::ErrorOnce("Shop.UnlockAtIndex", "Shop.UnlockAtIndex: the skin shop is not built; skin " +
                                                      std::to_string(c.skinIndex) + " stays locked");
             break;
-        case ChestType::Boost:
-            Log::ErrorOnce("PowerupManager.SpawnFreeNextLevel",
-                           "PowerupManager.SpawnFreeNextLevel: the powerups are not built; the next level "
-                           "starts without a free gate");
+        case ChestType::Boost:  // the next level starts with a free Rainbow gate
+            if (PowerupManager::instance)
+                PowerupManager::instance->SpawnFreeNextLevel();
+            else
+                Log::ErrorOnce("ChestPopup.PowerupManager", "ChestPopup: no PowerupManager in the scene; the boost is lost");
             break;
     }
     if (Haptics::instance) Haptics::instance->Haptic(HapticKind::Success);

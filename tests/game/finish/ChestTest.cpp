@@ -16,6 +16,7 @@
 #include "game/finish/Multiplier.h"
 #include "game/flow/Haptics.h"
 #include "game/flow/Manager.h"
+#include "game/powerups/PowerupManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/World.h"
 #include "platform/animation/Animator.h"
@@ -266,6 +267,17 @@ TEST_F(ChestOffer, GemsGoToTheBalanceAndAreSaved) {
     ads.CompleteRewarded(true);
     EXPECT_EQ(int(money->gems), 7 + 48);
     EXPECT_EQ(store.GetInt("Gems", 0), 7 + 48);
+}
+
+TEST_F(ChestOffer, BoostGrantsNothingNowAndAFreeGateNextLevel) {
+    Passive<PowerupManager>("PowerupManager");
+    EndFlight({ChestType::Boost, 0, 0, 0}, true);
+    Run(0.5f);
+    popup->But_Open();
+    ads.CompleteRewarded(true);
+    EXPECT_EQ(int(money->money), 50);
+    EXPECT_EQ(int(money->gems), 7);
+    EXPECT_EQ(store.GetInt("SpawnFreeBoost", 0), 1) << "the next level's gate is free";
 }
 
 TEST_F(ChestOffer, FailedVideoLeavesTheOfferOpen) {
