@@ -3,6 +3,7 @@
 // clears; and the chest's boost that makes the next level's gate free.
 #include "tests/game/powerups/PowerupFixture.h"
 
+#include "game/economy/Money.h"
 #include "game/player/ManualBoost.h"
 #include "game/player/Speed.h"
 #include "game/powerups/PowerupIndicator.h"
@@ -92,6 +93,24 @@ TEST_F(PowerupEffects, TwoGatesShowTwoIconsInTheOrderTaken) {
     ManualBoost::instance->ShortBoost();  // a knock-off during the powerup changes nothing
     Run(3);
     EXPECT_FLOAT_EQ(Speed::instance->addedBoostSpeed, (mb.speedBoostMultiplier - 1) * Speed::instance->currentSpeed);
+}
+
+TEST_F(PowerupEffects, UnderTheMagnetCoinsFlyInToARiderWhoNeverSteers) {
+    // The same road twice with the rider parked at the left edge: the magnet brings coins from across the road.
+    float earned[2];
+    for (int magnet = 0; magnet < 2; ++magnet) {
+        Random::InitState(11);
+        ReloadLevel(1);
+        for (Pickup* g : Gates()) Destroy(&g->gameObject());
+        StartRun();
+        Transform& v = Rider().currentVehicle->transform();
+        v.SetLocalPosition({-2, v.localPosition().y, v.localPosition().z});
+        if (magnet) Powerups().ApplyActivation(PowerupType::Magnet, 0);
+        float before = Money::instance->money;
+        Run(15);
+        earned[magnet] = Money::instance->money - before;
+    }
+    EXPECT_GT(earned[1], 2 * earned[0] + 5) << "without " << earned[0] << ", with the magnet " << earned[1];
 }
 
 TEST_F(PowerupEffects, AChestBoostMakesTheNextLevelsGateAFreeRainbowGate) {
