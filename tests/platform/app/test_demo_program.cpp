@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <stb/stb_image.h>
 
 #include "platform/app/Engine.h"
@@ -40,10 +41,11 @@ struct Png {
 
 TEST(DemoProgram, TheDemoFrameShowsTheWorldAndTheInterface) {
     namespace fs = std::filesystem;
-    std::string shot = (fs::temp_directory_path() / "upshift_demo_frame.png").string();
-    std::string save = (fs::temp_directory_path() / "upshift_demo.db").string();
-    fs::remove(shot);
-    fs::remove(save);
+    // Per process: test runs of several checkouts can share the temporary folder.
+    std::string tag = std::to_string(::getpid());
+    std::string shot = (fs::temp_directory_path() / ("upshift_demo_frame-" + tag + ".png")).string();
+    std::string save = (fs::temp_directory_path() / ("upshift_demo-" + tag + ".db")).string();
+    for (const std::string& f : {shot, save, save + "-wal", save + "-shm"}) fs::remove(f);
     {
         Engine engine;
         CommandLine cl;
@@ -83,4 +85,5 @@ TEST(DemoProgram, TheDemoFrameShowsTheWorldAndTheInterface) {
     EXPECT_GT(img.Count(0.34f, 0.77f, 0.57f, 0.81f, gold), 80) << "the gold span \"25 more\" in the card's text";
     EXPECT_GT(img.Count(0.12f, 0.77f, 0.26f, 0.81f, white), 80) << "the white word before it";
     EXPECT_LT(img.Count(0.12f, 0.77f, 0.26f, 0.81f, gold), 10) << "which is not gold";
+    for (const std::string& f : {shot, save, save + "-wal", save + "-shm"}) fs::remove(f);
 }
