@@ -6,6 +6,7 @@
 #include "game/economy/Button.h"
 #include "game/economy/Money.h"
 #include "game/economy/VehicleButton.h"
+#include "game/finish/ChestPopup.h"
 #include "game/finish/Goal.h"
 #include "game/player/Movement.h"
 #include "game/player/Vehicle.h"
@@ -88,14 +89,22 @@ void AutoPlayer::Tick(Scene& scene) {
     }
     offerDecided_ = offerAccepted_ = offerVideoAsked_ = false;
     offerFrames_ = 0;
-    // 3. Leave finished levels through their buttons.
+    // 3. A chest offered after the flight.
+    if (ChestPopup* chest = ChestPopup::instance.Get(); chest && chest->awaitingAnswer()) {
+        if (hand_ == Hand::Holding) Release();
+        AnswerChestOffer(scene);
+        return;
+    }
+    chestDecided_ = chestOpening_ = chestVideoAsked_ = false;
+    chestFrames_ = 0;
+    // 4. Leave finished levels through their buttons.
     if (Goal::instance && !world->isMoving) {
         if (hand_ == Hand::Holding && !movement->isFlying) Release();
         if (framesSinceTap_ > tapCooldownFrames && !movement->isFlying)
             if (!TapButton(scene, "But_Deny") && !TapButton(scene, "But_NoThanks")) TapButton(scene, "But_ToMenu");
         return;
     }
-    // 4. Not riding yet: put the finger down low on the screen and drag sideways.
+    // 5. Not riding yet: put the finger down low on the screen and drag sideways.
     float w = float(Screen::width), h = float(Screen::height);
     if (!world->isMoving) {
         if (hand_ == Hand::Up) {
@@ -111,7 +120,7 @@ void AutoPlayer::Tick(Scene& scene) {
         }
         return;
     }
-    // 5. Riding: now and then a purchase, else keep holding and steer. A new
+    // 6. Riding: now and then a purchase, else keep holding and steer. A new
     //    press is measured from where it lands, so the steering drag starts on
     //    the next frame.
     ++framesSinceBuy_;
@@ -165,6 +174,22 @@ void AutoPlayer::AnswerPowerupOffer(Scene& scene) {
     }
     if (offerAccepted_ && !offerVideoAsked_ && TapButton(scene, "But_Activate")) {
         offerVideoAsked_ = true;
+        return;
+    }
+    // Declined, or the video did not pay: no thanks.
+    TapButton(scene, "But_Deny");
+}
+
+void AutoPlayer::AnswerChestOffer(Scene& scene) {
+    // Wait for the popup to open, and while a video plays.
+    if (++chestFrames_ < offerWaitFrames || Time::timeScale == 0 || framesSinceTap_ <= tapCooldownFrames) return;
+    if (!chestDecided_) {
+        chestDecided_ = true;
+        bool video = Ads::instance && Ads::instance->rvAvailable;
+        chestOpening_ = video && Random::value() < openChestChance;
+    }
+    if (chestOpening_ && !chestVideoAsked_ && TapButton(scene, "But_Open")) {
+        chestVideoAsked_ = true;
         return;
     }
     // Declined, or the video did not pay: no thanks.

@@ -26,6 +26,7 @@ public:
     int buyCooldownFrames = 30; // 30, frames of steering between two purchases (half a second)
     int offerWaitFrames = 30;   // 30, frames a powerup offer shows (its card opening) before it is answered
     float acceptOfferChance = 0.75f; // 0.75, share of powerup offers taken with a video when one is available
+    float openChestChance = 0.5f;    // 0.5, share of chest offers opened with a video when one is available
 
     // Decides this frame's pointer input; call once before each frame.
     void Tick(Scene& scene);
@@ -48,6 +49,8 @@ private:
     void SteerToward(float targetX);
     // Answers an open powerup offer: a video (drawn by chance) or no thanks.
     void AnswerPowerupOffer(Scene& scene);
+    // The chest popup: opens it for a video now and then, else (or after a failed video) declines.
+    void AnswerChestOffer(Scene& scene);
     // The x of the nearest gate ahead worth riding through, if any.
     bool GateAhead(const Vector3& me, float& x) const;
 
@@ -60,6 +63,8 @@ private:
     int framesSinceBuy_ = 1000;
     std::string lastAction_;
     bool offerDecided_ = false, offerAccepted_ = false, offerVideoAsked_ = false;
+    bool chestDecided_ = false, chestOpening_ = false, chestVideoAsked_ = false;
+    int chestFrames_ = 0;
     int offerFrames_ = 0;  // frames the current offer has shown
 };
 

@@ -46,6 +46,8 @@ public:
     bool offered() const { return offered_; }
     const ChestContent& offeredContent() const { return offeredContent_; }
     bool opened() const { return opened_; }
+    // The popup is up and neither opened nor declined yet.
+    bool awaitingAnswer() const { return offered_ && !closing_; }
 
     static void Reflect(Reflector<ChestPopup>& r);
 

@@ -1,6 +1,7 @@
 // RectMask: everything drawn below this element (its own graphics included)
 // is cut to the element's rectangle, as a screen-aligned scissor in pixels.
-// Nested masks cut to the overlap of theirs. For scrolling lists and windows.
+// Nested masks cut to the overlap of theirs. For scrolling lists and windows;
+// it cuts drawing only (pointer hits below it are not cut).
 #pragma once
 
 #include "platform/core/Component.h"
