@@ -20,7 +20,10 @@
 namespace {
 
 void BM_RunFrameDrawn(benchmark::State& state) {
-    std::filesystem::remove("/tmp/upshift_bench_render.db");
+    // A fresh save each run; a journal left by an earlier run without its
+    // database would make the save unusable.
+    for (const char* f : {"/tmp/upshift_bench_render.db", "/tmp/upshift_bench_render.db-wal", "/tmp/upshift_bench_render.db-shm"})
+        std::filesystem::remove(f);
     up::Engine engine;
     up::AutoPlayer bot;
     up::CommandLine cl;
