@@ -10,6 +10,7 @@
 #include "game/ui/UIManager.h"
 #include "game/world/World.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/services/AdService.h"
 #include "platform/storage/KeyValueStore.h"

@@ -12,6 +12,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

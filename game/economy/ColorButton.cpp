@@ -9,6 +9,7 @@
 #include "game/player/Movement.h"
 #include "game/player/Vehicle.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -8,6 +8,7 @@
 #include "game/flow/Manager.h"
 #include "game/flow/SaveKeys.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Text.h"
 

@@ -12,6 +12,7 @@
 #include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Image.h"

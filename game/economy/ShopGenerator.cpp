@@ -11,6 +11,7 @@
 #include "game/ui/UIManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/RectTransform.h"

@@ -1,6 +1,7 @@
 #include "game/economy/VehicleStage.h"
 
 #include "game/economy/ShopButton.h"
+#include "platform/content/Reflect.h"
 
 namespace up {
 

@@ -11,6 +11,7 @@
 #include "game/powerups/PowerupManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/SkinnedMeshRenderer.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RawImage.h"

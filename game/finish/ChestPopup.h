@@ -5,7 +5,9 @@
 #pragma once
 
 #include "game/finish/ChestContent.h"
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -9,6 +9,7 @@
 #include "game/powerups/PowerupManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/World.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/animation/Animator.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/FloatText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Image.h"

@@ -7,6 +7,7 @@
 #include "game/finish/EndOfLevel.h"
 #include "game/flow/Haptics.h"
 #include "game/flow/Manager.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"

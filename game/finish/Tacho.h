@@ -3,8 +3,10 @@
 // by the zone it stopped in, then the next level loads.
 #pragma once
 
+#include "platform/content/ReflectFwd.h"
 #include "platform/core/AnimationCurve.h"
-#include "platform/content/Reflect.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

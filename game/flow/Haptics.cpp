@@ -1,6 +1,7 @@
 #include "game/flow/Haptics.h"
 
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/services/HapticsDevice.h"
 
 namespace up {

@@ -2,7 +2,9 @@
 // the device. All haptics go through Haptic(), so the switch governs them all.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 #include "platform/services/HapticKind.h"
 
 namespace up {

@@ -2,6 +2,7 @@
 
 #include "game/flow/GameSettings.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/services/AdService.h"
 

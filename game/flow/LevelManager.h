@@ -2,7 +2,8 @@
 // advertising service once per application start and loads the game scene.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
 namespace up {

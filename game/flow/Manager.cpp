@@ -17,6 +17,7 @@
 #include "platform/app/Platform.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "game/flow/EffectPos.h"
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/animation/SkinnedMeshRenderer.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Mathf.h"
 #include "platform/render/Mesh.h"
 

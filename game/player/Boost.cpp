@@ -5,6 +5,7 @@
 #include "game/player/CameraFollow.h"
 #include "game/player/Movement.h"
 #include "game/world/World.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"

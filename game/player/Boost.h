@@ -4,7 +4,10 @@
 // push lasts. Stops taking treadmill input after the launch.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/AnimationCurve.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -3,7 +3,9 @@
 // and widening its view the higher the rider flies.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -9,6 +9,7 @@
 #include "game/player/Skidline.h"
 #include "game/ui/UIManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Random.h"
 
 namespace up {

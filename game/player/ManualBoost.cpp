@@ -6,6 +6,7 @@
 #include "game/player/Movement.h"
 #include "game/player/Speed.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
 
 namespace up {

@@ -3,7 +3,9 @@
 // sound, pulses haptics and sets "BoostIn"/"BoostOut" on Movement::anim.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -28,6 +28,7 @@
 #include "game/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"

@@ -1,5 +1,6 @@
 #include "game/player/ScreenFollow.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"  // Camera::Reflect reads its targetTexture field
 #include "platform/render/WorldBend.h"

@@ -7,7 +7,9 @@
 // (WorldBend), unless its owner lowers it itself (bendTarget false).
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/player/Speed.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"

@@ -6,6 +6,7 @@
 #include "game/player/Movement.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"

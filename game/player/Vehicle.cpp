@@ -17,6 +17,7 @@
 #include "platform/animation/SkinnedMeshRenderer.h"
 #include "platform/app/Platform.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

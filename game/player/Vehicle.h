@@ -12,7 +12,9 @@
 #include "game/player/VehicleType.h"
 #include "game/player/VisualChange.h"
 #include "platform/content/Prefab.h"
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -5,6 +5,7 @@
 #include "game/finish/Goal.h"
 #include "game/powerups/PowerupManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/ColorUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -9,6 +9,7 @@
 #include "game/player/Movement.h"
 #include "game/powerups/PowerupManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"

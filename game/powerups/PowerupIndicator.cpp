@@ -1,5 +1,6 @@
 #include "game/powerups/PowerupIndicator.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -2,7 +2,9 @@
 // in black inside a ring of the effect's colour.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/Sprite.h"
 
 namespace up {

@@ -16,6 +16,7 @@
 #include "game/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/ColorUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"

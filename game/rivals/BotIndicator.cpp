@@ -1,5 +1,6 @@
 #include "game/rivals/BotIndicator.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/ui/RectTransform.h"
 
 namespace up {

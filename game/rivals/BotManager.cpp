@@ -12,6 +12,7 @@
 #include "game/ui/UIManager.h"
 #include "game/world/World.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Random.h"

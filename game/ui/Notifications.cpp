@@ -1,6 +1,7 @@
 #include "game/ui/Notifications.h"
 
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/services/NotificationService.h"
 #include "platform/storage/DeviceClock.h"
 

@@ -7,6 +7,7 @@
 #include "game/ui/UIManager.h"
 #include "game/world/World.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Pointer.h"
 #include "platform/storage/KeyValueStore.h"

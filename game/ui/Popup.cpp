@@ -1,5 +1,6 @@
 #include "game/ui/Popup.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

@@ -1,5 +1,6 @@
 #include "game/ui/SafeArea.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"

@@ -2,7 +2,9 @@
 // (notches, rounded corners, system bars), recomputed every frame.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

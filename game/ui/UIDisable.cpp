@@ -2,6 +2,8 @@
 
 #include "game/flow/Manager.h"
 
+#include "platform/content/Reflect.h"
+
 namespace up {
 
 void UIDisable::OnPointerEnter(const PointerEventData&) {

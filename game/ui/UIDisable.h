@@ -2,7 +2,9 @@
 // run: sets Manager.mouseOverUI while the pointer is over it.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -1,5 +1,6 @@
 #include "game/world/BendController.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/render/Shader.h"
 

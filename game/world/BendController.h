@@ -5,7 +5,9 @@
 // (Manager.Bend); WorldBend bends a whole world point from what is published.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -1,5 +1,6 @@
 #include "game/world/Building.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace up {

@@ -1,7 +1,9 @@
 // One building of the roadside scenery; the segment paints it with its cityMat.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

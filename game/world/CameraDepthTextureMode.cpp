@@ -1,5 +1,6 @@
 #include "game/world/CameraDepthTextureMode.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 
 namespace up {

@@ -1,7 +1,9 @@
 // Gives the camera it sits on a depth texture mode when created.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 #include "platform/render/Camera.h"
 
 namespace up {

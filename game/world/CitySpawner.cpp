@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "platform/content/ContentLoader.h"
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

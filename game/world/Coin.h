@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/content/ContentLoader.h"
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/AnimationCurve.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

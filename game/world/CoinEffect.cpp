@@ -1,5 +1,6 @@
 #include "game/world/CoinEffect.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Scene.h"
 
 namespace up {

@@ -1,7 +1,9 @@
 // Sits on a coin's sparkle effect and removes it one second after it appears.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

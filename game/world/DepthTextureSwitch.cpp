@@ -1,5 +1,6 @@
 #include "game/world/DepthTextureSwitch.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 

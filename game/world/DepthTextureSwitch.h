@@ -3,7 +3,9 @@
 // renderer draws it only in frames where one of them is on screen.
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

@@ -1,5 +1,6 @@
 #include "game/world/NormalsReplacementShader.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"

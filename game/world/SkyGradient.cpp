@@ -1,5 +1,6 @@
 #include "game/world/SkyGradient.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"

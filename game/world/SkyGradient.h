@@ -8,7 +8,10 @@
 
 #include <vector>
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Gradient.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 

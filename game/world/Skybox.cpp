@@ -1,5 +1,6 @@
 #include "game/world/Skybox.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"

@@ -1,5 +1,6 @@
 #include "game/world/Treadmill.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"

@@ -6,6 +6,7 @@
 #include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
 #include "game/world/World.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"

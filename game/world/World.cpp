@@ -15,6 +15,7 @@
 #include "game/world/Skybox.h"
 #include "game/world/Water.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"

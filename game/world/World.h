@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "game/world/WorldStage.h"
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace up {
 
