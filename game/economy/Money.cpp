@@ -18,6 +18,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Require.h"
 #include "platform/storage/DeviceClock.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SavedRange.h"
@@ -195,7 +196,7 @@ void Money::OfflineEarningsCollect() {
 
 void Money::OfflineEarningsRV() {
     if (Manager::instance) Manager::instance->ButtonClickSound();
-    if (!Ads::instance) return;
+    if (!Require(Ads::instance, "Ads", "Money.OfflineEarningsRV")) return;
     Ref<Money> self(this);
     Ads::instance->ShowRewarded("DoubleOfflineEarnings", [self](bool success) {
         if (success && self) self->HandleOfflineEarnings(2);  // a failure leaves the popup open

@@ -20,6 +20,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
+#include "platform/core/Require.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
@@ -68,16 +69,21 @@ void Manager::Start() {
     // 1. The two switches.
     KeyValueStore* store = Platform::store;
     soundOn = (store ? store->GetInt(SaveKeys::kSoundOn, 1) : 1) == 1;
-    if (Haptics::instance) Haptics::instance->hapticsOn = (store ? store->GetInt(SaveKeys::kHapticsOn, 1) : 1) == 1;
-    // 2-9. The managers, in this order: each step relies on the ones before it.
-    if (UIManager::instance) UIManager::instance->UpdateSettingsUI();
-    if (Movement::instance) Movement::instance->VehicleSetup();
-    if (Onboarding::instance) Onboarding::instance->SetupOnboarding();
-    if (PowerupManager::instance) PowerupManager::instance->StartMethod();  // hangs gates on the road of step 4
-    if (Money::instance) Money::instance->StartMethod();                    // offers offline earnings in the menu only
-    if (World::instance) World::instance->StartMethod();                    // computes the level length
-    if (BotManager::instance) BotManager::instance->StartMethod();          // places markers along that length
-    // The skin shop's set-up joins here once the shop exists.
+    if (Haptics* haptics = Require(Haptics::instance, "Haptics", "Manager.Start"))
+        haptics->hapticsOn = (store ? store->GetInt(SaveKeys::kHapticsOn, 1) : 1) == 1;
+    // 2-9. The managers, in this order: each step relies on the ones before it;
+    // a missing one is logged once by name and its step skipped.
+    if (UIManager* ui = Require(UIManager::instance, "UIManager", "Manager.Start")) ui->UpdateSettingsUI();
+    if (Movement* movement = Require(Movement::instance, "Movement", "Manager.Start")) movement->VehicleSetup();
+    if (Onboarding* onboarding = Require(Onboarding::instance, "Onboarding", "Manager.Start")) onboarding->SetupOnboarding();
+    if (PowerupManager* powerups = Require(PowerupManager::instance, "PowerupManager", "Manager.Start"))
+        powerups->StartMethod();  // hangs gates on the road of step 4
+    if (Money* money = Require(Money::instance, "Money", "Manager.Start"))
+        money->StartMethod();  // offers offline earnings in the menu only
+    if (World* world = Require(World::instance, "World", "Manager.Start")) world->StartMethod();  // computes the level length
+    if (BotManager* bots = Require(BotManager::instance, "BotManager", "Manager.Start"))
+        bots->StartMethod();  // places markers along that length
+    Log::ErrorOnce("Shop.StartMethod", "Shop.StartMethod: the skin shop is not built; the start order skips its set-up");
 }
 
 void Manager::Update() {

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
+#include "platform/core/Require.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
@@ -64,8 +65,9 @@ void BotManager::StartMethod() {
 void BotManager::Update() { CheckMarkers(); }
 
 void BotManager::CheckMarkers() {
-    if (!World::instance) return;
-    const float miles = World::instance->milesProgressed;
+    const World* world = Require(World::instance, "World", "BotManager");
+    if (!world) return;
+    const float miles = world->milesProgressed;
     for (size_t i = botIndicators.size(); i-- > 0;) {
         BotIndicator* marker = botIndicators[i].Get();
         if (!marker) {  // removed by someone else: nothing to spawn from

@@ -19,6 +19,7 @@
 #include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Require.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
@@ -223,8 +224,9 @@ void World::CountMiles() {
 
 float World::CalculateMilesRequiredForLevel(int) const {
     constexpr float kMinLength = 0.15f;  // miles, the shortest level
-    if (!Speed::instance) return kMinLength;
-    const Speed& sp = *Speed::instance;
+    const Speed* speed = Require(Speed::instance, "Speed", "World.CalculateMilesRequiredForLevel");
+    if (!speed) return kMinLength;
+    const Speed& sp = *speed;
     float t = Mathf::InverseLerp(sp.baseSpeed, maxWorldSpeed, sp.currentSpeed);
     float f = 1.15f + (1.02f - 1.15f) * t;  // 1.15 at the base speed to 1.02 at the top speed
     return std::max(kMinLength, f * sp.GetUnappliedCurrentSpeed() / 50.0f);
@@ -239,8 +241,9 @@ void World::StartMethod() {
 }
 
 void World::UpdatePreviewColors() {
-    if (!UIManager::instance) return;
-    UIManager& ui = *UIManager::instance;
+    UIManager* found = Require(UIManager::instance, "UIManager", "World.UpdatePreviewColors");
+    if (!found) return;
+    UIManager& ui = *found;
     if (Segment* next = StageTemplate(environmentIndex_ + 1)) {
         if (ui.previewBG) ui.previewBG->color = next->previewBGCol;
         if (ui.previewRoad) ui.previewRoad->color = next->previewRoadCol;
