@@ -11,16 +11,9 @@
 
 #include <cstdint>
 
-#include <nlohmann/json_fwd.hpp>
+#include "platform/app/Platform.h"
 
 namespace up {
-
-class KeyValueStore;
-class AdService;
-class Analytics;
-class HapticsDevice;
-class NotificationService;
-class Browser;
 
 // The outside services of a run (desktop ones or test doubles); null = none.
 struct EngineServices {

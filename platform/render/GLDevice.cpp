@@ -32,6 +32,19 @@ uint32_t g_contextCounter = 0;
 
 Vector4 V(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
+// Attributes 0-3 (position, normal, uv, colour) of the bound vertex buffer of PackedVertex.
+void SetVertexPointers() {
+    const GLsizei vs = sizeof(PackedVertex);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    gl.EnableVertexAttribArray(3);
+    gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+}
+
 // True when `object` compiled (a shader) or linked (a program); else false
 // with the driver's log in `log`.
 bool Built(GLuint object, bool program, std::string& log) {
@@ -141,18 +154,7 @@ bool GLDevice::Init(RenderSurface::ProcLoader loader, bool gles, std::string& er
     gl.BindVertexArray(dynVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo_);
-    const GLsizei vs = sizeof(PackedVertex);
-    auto vertexAttribs = [vs] {
-        gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
-        gl.EnableVertexAttribArray(1);
-        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
-        gl.EnableVertexAttribArray(2);
-        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
-        gl.EnableVertexAttribArray(3);
-        gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
-    };
-    vertexAttribs();
+    SetVertexPointers();
     // Interface: UIVertex {vec2 position, vec2 uv, Color}.
     gl.BindVertexArray(uiVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -280,15 +282,7 @@ void GLDevice::EnsureMesh(Mesh& m) {
         gl.BindVertexArray(m.gpu.object3);
         gl.BindBuffer(GL_ARRAY_BUFFER, m.gpu.object);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpu.object2);
-        const GLsizei vs = sizeof(PackedVertex);
-        gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
-        gl.EnableVertexAttribArray(1);
-        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
-        gl.EnableVertexAttribArray(2);
-        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
-        gl.EnableVertexAttribArray(3);
-        gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, vs, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+        SetVertexPointers();
         gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         for (GLuint a = 4; a <= 9; ++a) {
             gl.EnableVertexAttribArray(a);
