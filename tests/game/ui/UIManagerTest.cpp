@@ -11,6 +11,7 @@
 #include "game/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/WorldBend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -244,6 +245,19 @@ TEST_F(CoinPopupTest, ThePopupStartsAtTheWorldPointSeenFromTheCameraAndRemovesIt
     EXPECT_NEAR(go->transform().localScale().x, 1, 1e-3f);
     Run(0.8f);
     EXPECT_FALSE(ref) << "the animation's end deleted it";
+}
+
+TEST_F(CoinPopupTest, APopupFarAheadStartsWhereTheBentRoadDrawsItsCoin) {
+    StartMenu();
+    Frame();  // the bend is published
+    Vector3 world{0.5f, 1, 90};
+    Vector3 bent = WorldBend::ScreenPoint(*Camera::main(), world);
+    ASSERT_GT(Camera::main()->WorldToScreenPoint(world).y - bent.y, 5) << "the game's bend lowers a coin 90 ahead";
+    ui->CoinPopup(world, 1, false, "");
+    Vector3 p = LastPopup()->GetComponent<Popup>()->rect->anchoredPosition3D();
+    float scale = ui->canvas->scaleFactor();
+    EXPECT_NEAR(p.x, (bent.x - 270) / scale, 1e-3f);
+    EXPECT_NEAR(p.y, (bent.y - 480) / scale + 50, 1e-3f);
 }
 
 }  // namespace
