@@ -43,6 +43,21 @@ TEST_F(DrivingTest, RunInRushesFromTheSpawnPointAndFadesToItsOwnSpeedByTwenty) {
     EXPECT_NEAR(bot->transform().position().z, expected, 0.02f);
 }
 
+// The marker is not drawn by the world's shaders: it is lowered on the CPU by
+// the same bend, so it stays over the rider as the road curves away.
+TEST_F(DrivingTest, TheMarkerFollowsTheBentRoad) {
+    ASSERT_TRUE(manager->useCurvature && bot->hud);
+    for (float z : {60.0f, 35.0f, 12.0f}) {
+        PlaceAt(z);
+        Frame();
+        Vector3 hud = bot->hud->position();
+        EXPECT_NEAR(hud.y, bot->hudYPos - manager->Bend(hud.z), 1e-4f) << "z " << z;
+        EXPECT_FLOAT_EQ(hud.z, bot->transform().position().z);
+    }
+    EXPECT_GT(manager->Bend(60), 1) << "far ahead the road has visibly dropped";
+    EXPECT_EQ(manager->Bend(5), 0) << "near the player it is flat";
+}
+
 TEST_F(DrivingTest, CloseToThePlayerItDriftsByTheSpeedDifferenceAndStandsWithTheRoad) {
     PlaceAt(10);
     Run(0.5f);
