@@ -9,6 +9,9 @@
 
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/player/Movement.h"
+#include "game/powerups/Pickup.h"
+#include "game/powerups/PowerupManager.h"
 #include "game/rivals/BotIndicator.h"
 #include "game/rivals/BotManager.h"
 #include "platform/app/Engine.h"
@@ -80,6 +83,33 @@ void BM_RunFrameThreeRivals(benchmark::State& state) {
     state.counters["knockedOff"] = double(bots->knockedOffCount - knockedBefore);
 }
 BENCHMARK(BM_RunFrameThreeRivals)->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same run started on a Rainbow gate's effects: coins fly in under the
+// magnet and spin and glow under coin frenzy, the lasting boost runs, and the
+// level's gates stand on the road from the start.
+void BM_RunFrameGatesAndMagnet(benchmark::State& state) {
+    auto run = StartRun("/tmp/upshift_bench_powerups.db");
+    if (!run) {
+        state.SkipWithError("engine did not start");
+        return;
+    }
+    // Boot, then the level scene's first frame places the gates.
+    for (int i = 0; i < 10 && !(up::PowerupManager::instance && up::PowerupManager::instance->gatesSpawned()); ++i)
+        run->engine.Frame(1.0f / 60.0f);
+    up::PowerupManager* powerups = up::PowerupManager::instance.Get();
+    if (!powerups || !powerups->gatesSpawned()) {
+        state.SkipWithError("no powerup gates on the road");
+        return;
+    }
+    int gates = int(run->engine.scene().FindObjectsOfType<up::Pickup>().size());
+    powerups->ApplyActivation(up::PowerupType::Rainbow, 0);
+    for (int i = 0; i < 600; ++i) run->engine.Frame(1.0f / 60.0f);
+    for (auto _ : state) run->engine.Frame(1.0f / 60.0f);
+    state.counters["gatesAtStart"] = double(gates);
+    state.counters["magnet"] = up::Movement::instance && up::Movement::instance->hasMagnetPowerup ? 1 : 0;
+    state.counters["objects"] = double(run->engine.scene().ObjectCount());
+}
+BENCHMARK(BM_RunFrameGatesAndMagnet)->Unit(benchmark::kMicrosecond)->Iterations(1200)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Program start to the first built level (content, services, boot and game scene).
 void BM_StartToFirstFrame(benchmark::State& state) {

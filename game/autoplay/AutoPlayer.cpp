@@ -17,6 +17,7 @@
 #include "game/rivals/BotManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Coin.h"
+#include "game/world/Segment.h"
 #include "game/world/World.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -199,8 +200,10 @@ void AutoPlayer::AnswerChestOffer(Scene& scene) {
 bool AutoPlayer::GateAhead(const Vector3& me, float& x) const {
     bool video = Ads::instance && Ads::instance->rvAvailable;
     float bestZ = std::numeric_limits<float>::max();
-    for (Pickup* g : Scene::Current().FindObjectsOfType<Pickup>()) {
-        if (g->hasBeenCollected() || !(g->isFree || video) || !g->positionParent) continue;
+    if (!PowerupManager::instance) return false;
+    for (const Ref<Pickup>& ref : PowerupManager::instance->gates()) {
+        Pickup* g = ref.Get();
+        if (!g || g->hasBeenCollected() || !(g->isFree || video) || !g->positionParent) continue;
         Vector3 p = g->positionParent->transform().position();
         float ahead = p.z - me.z;
         if (ahead < 0.5f || ahead > lookAhead || ahead >= bestZ) continue;
@@ -221,15 +224,24 @@ void AutoPlayer::Steer() {
         SteerToward(targetX);
         return;
     }
-    // Else the nearest coin ahead within reach of the steering range.
+    // Else the nearest coin ahead within reach of the steering range, looked
+    // for only on the segments that reach into the look-ahead (coins ride on
+    // their segment, pulled ones too).
     float bestZ = std::numeric_limits<float>::max();
-    for (Coin* c : Scene::Current().FindObjectsOfType<Coin>()) {
-        Vector3 p = c->transform().position();
-        float ahead = p.z - me.z;
-        if (ahead < 0.5f || ahead > lookAhead || std::abs(p.x) > range + 0.3f) continue;
-        if (ahead < bestZ) {
-            bestZ = ahead;
-            targetX = p.x;
+    const World* world = World::instance.Get();
+    float segment = world ? world->segmentLength : 0;
+    for (const Ref<Segment>& seg : world ? world->currentSegments : std::vector<Ref<Segment>>{}) {
+        if (!seg) continue;
+        float z = seg->transform().position().z;
+        if (z + segment < me.z || z - segment > me.z + lookAhead) continue;
+        for (Coin* c : seg->gameObject().GetComponentsInChildren<Coin>()) {
+            Vector3 p = c->transform().position();
+            float ahead = p.z - me.z;
+            if (ahead < 0.5f || ahead > lookAhead || std::abs(p.x) > range + 0.3f) continue;
+            if (ahead < bestZ) {
+                bestZ = ahead;
+                targetX = p.x;
+            }
         }
     }
     // A rival ahead within the steering range is worth more than any coin:

@@ -116,6 +116,7 @@ void PowerupManager::GenerateGate(float z, bool free, bool rainbow, int typeInde
         return;
     }
     gate->Setup(z, free, rainbow);
+    gates_.emplace_back(gate);
 }
 
 void PowerupManager::CollectPowerup(Pickup* gate) {

@@ -63,6 +63,8 @@ public:
     // The offer popup is showing (from ShowPopup until it closes).
     bool PopupOpen() const { return popupOpen_; }
     bool gatesSpawned() const { return gatesSpawned_; }
+    // The gates placed in this level (entries read empty once a gate is gone).
+    const std::vector<Ref<Pickup>>& gates() const { return gates_; }
     // Names of the powerups activated in this level, in order ("Speed", "Rainbow" ...).
     const std::vector<std::string>& activated() const { return activated_; }
 
@@ -79,6 +81,7 @@ private:
     bool gatesSpawned_ = false;
     bool popupOpen_ = false;
     std::vector<std::string> activated_;
+    std::vector<Ref<Pickup>> gates_;
 };
 
 }  // namespace up
