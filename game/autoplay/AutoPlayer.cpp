@@ -5,6 +5,7 @@
 
 #include "game/economy/Button.h"
 #include "game/economy/Money.h"
+#include "game/economy/ShopGenerator.h"
 #include "game/economy/VehicleButton.h"
 #include "game/finish/ChestPopup.h"
 #include "game/finish/Goal.h"
@@ -126,7 +127,7 @@ void AutoPlayer::Tick(Scene& scene) {
     //    the next frame.
     ++framesSinceBuy_;
     if (!movement->isFlying && framesSinceBuy_ > buyCooldownFrames)
-        if (Button* b = ChooseButton(scene); b && TapUpgrade(*b)) return;
+        if (Button* b = ChooseButton(); b && TapUpgrade(*b)) return;
     if (hand_ == Hand::Up) {
         if (movement->currentVehicle && movement->currentVehicle->model)
             vehicleXAtPress_ = movement->currentVehicle->model->position().x;
@@ -137,11 +138,13 @@ void AutoPlayer::Tick(Scene& scene) {
     Steer();
 }
 
-Button* AutoPlayer::ChooseButton(Scene& scene) {
+Button* AutoPlayer::ChooseButton() {
+    if (!ShopGenerator::instance) return nullptr;
     Button* cheapest = nullptr;
-    for (Button* b : scene.FindObjectsOfType<Button>()) {
-        // What a player sees: green, i.e. affordable and not at the maximum.
-        if (!b->HasMoney() || !b->CanBuyMore()) continue;
+    for (const Ref<Button>& ref : ShopGenerator::instance->currentRow) {
+        Button* b = ref.Get();
+        // What a player sees on the row: green, i.e. affordable and not at the maximum.
+        if (!b || !b->gameObject().activeInHierarchy() || !b->HasMoney() || !b->CanBuyMore()) continue;
         if (dynamic_cast<VehicleButton*>(b)) return b;  // a new vehicle beats any upgrade
         if (!cheapest || b->GetCurrentCost() < cheapest->GetCurrentCost()) cheapest = b;
     }

@@ -42,7 +42,7 @@ private:
     void Release();
     void Steer();
     // The button the buying policy picks this frame, or none.
-    static Button* ChooseButton(Scene& scene);
+    static Button* ChooseButton();
     // Lifts the steering finger, then taps `b` (over two frames); true once the tap is under way.
     bool TapUpgrade(Button& b);
     // Drags the finger so that the vehicle heads for world x `targetX`.

@@ -95,7 +95,10 @@ void Money::SetBackgroundToTextWidth(Text& label, RectTransform& background) {
 }
 
 void Money::UpdateButtonAvailability() {
-    for (Button* b : gameObject().scene().FindObjectsOfType<Button>()) b->UpdateAvailability();
+    // Every upgrade button stands in the shop's current row (the builder removes all others).
+    if (!ShopGenerator::instance) return;
+    for (const Ref<Button>& ref : ShopGenerator::instance->currentRow)
+        if (Button* b = ref.Get(); b && b->gameObject().activeInHierarchy()) b->UpdateAvailability();
 }
 
 void Money::CountPurchase(int cost) {

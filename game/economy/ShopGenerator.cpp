@@ -63,6 +63,7 @@ void ShopGenerator::GenerateShopForVehicle(Vehicle* v) {
     for (Button* b : CreateButtons(*v, *stage)) row.push_back(b);
     // 5.
     SetButtonPositions(row);
+    currentRow.assign(row.begin(), row.end());
     // 6. Hidden while the first-run tutorial is up; shown after an unlock in a run.
     bool tutorialUp = Onboarding::instance && Onboarding::instance->tutorial;
     if (UIManager::instance) UIManager::instance->SetShopScreen(!tutorialUp);

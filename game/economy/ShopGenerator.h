@@ -36,6 +36,7 @@ public:
     // State.
     Ref<VehicleStage> currentStage;           // the stage built last
     Ref<VehicleButton> currentVehicleButton;  // the unlock of the last stage that had one
+    std::vector<Ref<Button>> currentRow;      // the buttons of the row built last, left to right
 
     void Awake() override;
 

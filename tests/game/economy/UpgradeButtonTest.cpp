@@ -20,9 +20,11 @@
 #include "game/ui/UIManager.h"
 #include "game/world/World.h"
 #include "platform/core/Log.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/storage/SaveDatabase.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace up::test {
@@ -107,6 +109,36 @@ private:
     std::unique_ptr<Scene> level_;
     bool loaded_ = false;
 };
+
+TEST_F(UpgradeButtonTest, RowsOfFourThreeAndTwoStandCentredWithTheSlotsOfTheirLength) {
+    Load();
+    Vehicle* walker = Movement::instance->currentVehicle.Get();
+    const float d = shop->buttonDist;
+    struct Case { size_t configs; std::vector<float> x; std::vector<EffectPos> slots; } cases[] = {
+        {2, {-1.5f * d, -0.5f * d, 0.5f * d, 1.5f * d},
+         {EffectPos::FourOne, EffectPos::FourTwo, EffectPos::FourThree, EffectPos::FourFour}},
+        {1, {-d, 0, d}, {EffectPos::ThreeOne, EffectPos::ThreeTwo, EffectPos::ThreeThree}},
+        {0, {-0.5f * d, 0.5f * d}, {EffectPos::ThreeTwo, EffectPos::ThreeTwo}},
+    };
+    std::vector<ShopButtonConfig> configs = walker->sConfigs;
+    for (const Case& c : cases) {
+        walker->sConfigs.assign(configs.begin(), configs.begin() + long(c.configs));
+        shop->GenerateShopForVehicle(walker);
+        Frame();
+        std::vector<Button*> row = Row();
+        ASSERT_EQ(row.size(), c.x.size()) << c.configs << " upgrades";
+        EXPECT_EQ(row.front(), shop->multiButton.Get());
+        EXPECT_TRUE(dynamic_cast<VehicleButton*>(row.back()));
+        for (size_t i = 0; i < row.size(); ++i) {
+            EXPECT_FLOAT_EQ(row[i]->GetComponent<RectTransform>()->anchoredPosition().x, c.x[i]) << c.configs << "/" << i;
+            EXPECT_FLOAT_EQ(row[i]->GetComponent<RectTransform>()->anchoredPosition().y, shop->buttonYPos);
+            EXPECT_EQ(row[i]->effPos, c.slots[i]) << c.configs << "/" << i;
+            EXPECT_EQ(row[i]->eff.Get(), Manager::instance->EffectFromButtonPos(c.slots[i]).Get());
+            EXPECT_TRUE(row[i]->eff) << "every slot has its burst";
+        }
+    }
+    EXPECT_EQ(shop->currentRow.size(), 2u);
+}
 
 TEST_F(UpgradeButtonTest, ABalanceIsRoundedDownBeforeItIsComparedWithThePrice) {
     store.SetInt("HighestButtonLevel", 2);
