@@ -3,12 +3,12 @@
 // warning points into Bullet's headers, so it is silenced before they load.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#include "platform/physics/BulletShapes.h"
+#include "platform/physics/internal/BulletShapes.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
 
 namespace up {
 

@@ -1,4 +1,4 @@
-#include "platform/physics/SweptDynamicsWorld.h"
+#include "platform/physics/internal/SweptDynamicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
