@@ -1,14 +1,17 @@
 // The game's side of advertising: rewarded-video availability and requests,
-// the freeze and mute while an advertisement shows, and interstitial pacing.
+// the freeze and mute while an advertisement shows, interstitial pacing, and
+// the analytics line of every step of every ad.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Enum.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/services/Analytics.h"
 
 namespace up {
 
@@ -18,17 +21,28 @@ class Ads : public Component {
 public:
     static inline Ref<Ads> instance;
 
+    // What the ads of this level's scene came to (the report's "ads").
+    struct LevelCounts {
+        int interstitials = 0;  // interstitials that played while this scene was loaded
+        int videos = 0;         // rewarded videos that played
+        int rewards = 0;        // rewarded results that granted (watched to the end)
+        int failed = 0;         // rewarded requests that granted nothing (not filled or closed early)
+    };
+
     // Designer data.
     float interstitialInterval = 90;               // 90, seconds of game time before a mid-run interstitial
     float interstitialIntervalFirstSession = 120;  // 120, the same for a first-time player
 
     // State.
-    float timeAtLastAdVideo = 0;     // game time the mid-run interval counts from (run start, upgrade video)
+    float timeAtLastAdVideo = 0;     // game time the mid-run interval counts from (run start, the last video)
     bool rvAvailable = false;        // a rewarded video can be shown, as last reported
     bool playedRVAtLevelEnd = false; // a rewarded video was watched on the end-of-level screens
 
+    // Created with the scene: the assumed availability of a later level and the
+    // event handlers are in place before any other component's first frame
+    // reads the one or an ad carried over the reload sends the other.
     void Awake() override;
-    // First frame: session flag, initial availability, integration check, event handlers.
+    // First frame: session flag and the integration check.
     void Start() override;
     void OnDestroy() override;
 
@@ -40,15 +54,24 @@ public:
     // The service's availability events: every offer on screen hears of it, then rvAvailable = b.
     void AdAvailabilityChanged(bool b);
     // The service's ad start and stop: game time frozen and sound muted while an ad shows.
-    void AdStarted();
-    void AdStopped();
+    void AdStarted(const AdShow& show);
+    void AdStopped(const AdShow& show);
+
+    const LevelCounts& levelCounts() const { return counts_; }
 
     static void Reflect(Reflector<Ads>& r);
 
 private:
+    void ShowInterstitial(const std::string& placement);
+    static void Record(AdEventType type, AdKind kind, const std::string& placement);
+
     int listenerId_ = 0;  // 0 = no handlers registered
     bool isFirstSession_ = true;
     bool midrollPlayed_ = false;
+    LevelCounts counts_;
+    // Whether the latest rewarded request started playing: a failure before
+    // it did is a no-fill, after it a video closed early.
+    std::shared_ptr<bool> rewardedStarted_;
 };
 
 }  // namespace up

@@ -27,12 +27,12 @@ void AdListeners::Each(Call call) {
     }
 }
 
-void AdListeners::Started() {
-    Each([](AdListener& l) { if (l.adStarted) l.adStarted(); });
+void AdListeners::Started(const AdShow& show) {
+    Each([&show](AdListener& l) { if (l.adStarted) l.adStarted(show); });
 }
 
-void AdListeners::Stopped() {
-    Each([](AdListener& l) { if (l.adStopped) l.adStopped(); });
+void AdListeners::Stopped(const AdShow& show) {
+    Each([&show](AdListener& l) { if (l.adStopped) l.adStopped(show); });
 }
 
 void AdListeners::AvailabilityChanged(bool available) {

@@ -17,8 +17,8 @@ public:
     void Remove(AdListenerId id);
     size_t Count() const { return entries_.size(); }
 
-    void Started();
-    void Stopped();
+    void Started(const AdShow& show);
+    void Stopped(const AdShow& show);
     void AvailabilityChanged(bool available);
 
 private:

@@ -11,10 +11,16 @@ namespace up {
 
 enum class AdKind { Interstitial, Rewarded };
 
+// The ad a start or stop event is about.
+struct AdShow {
+    AdKind kind = AdKind::Interstitial;
+    std::string placement;
+};
+
 // Any member may be empty.
 struct AdListener {
-    std::function<void()> adStarted{};
-    std::function<void()> adStopped{};
+    std::function<void(const AdShow&)> adStarted{};
+    std::function<void(const AdShow&)> adStopped{};
     std::function<void(bool available)> rewardedAvailabilityChanged{};
 };
 
@@ -32,6 +38,8 @@ public:
     // the end, false when it was closed early or could not be shown.
     virtual void ShowRewarded(const std::string& placement, std::function<void(bool success)> onResult) = 0;
     virtual bool IsRewardedAvailable() const = 0;
+    // An interstitial asked for now would show (false: the request fills nothing).
+    virtual bool IsInterstitialReady() const = 0;
 
     // A listener stays until removed; removing it inside one of its own calls is allowed.
     virtual AdListenerId AddListener(AdListener listener) = 0;

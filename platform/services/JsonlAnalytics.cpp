@@ -17,10 +17,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Event(const char* name) {
+Json Event(std::string_view name) {
     Json j;
     j["time"] = DeviceClock::FormatIso8601Utc(DeviceClock::UtcNow());
-    j["event"] = name;
+    j["event"] = std::string(name);
     return j;
 }
 
@@ -28,6 +28,20 @@ Json Event(const char* name) {
 std::string Line(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
 }  // namespace
+
+std::string_view AdEventName(AdEventType type) {
+    switch (type) {
+        case AdEventType::Requested: return "AdRequested";
+        case AdEventType::Shown: return "AdShown";
+        case AdEventType::Closed: return "AdClosed";
+        case AdEventType::Rewarded: return "AdRewarded";
+        case AdEventType::Failed: return "AdFailed";
+        case AdEventType::NotFilled: return "AdNotFilled";
+    }
+    return "AdUnknown";
+}
+
+std::string_view AdKindName(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded" : "interstitial"; }
 
 std::string JsonlAnalytics::PathBesideSave(const std::string& savePath) {
     return (std::filesystem::path(SaveFolder(savePath)) / "analytics.jsonl").string();
@@ -54,6 +68,13 @@ void JsonlAnalytics::ProgressComplete(int levelIndex, const std::string& speed, 
     j["level"] = levelIndex;
     j["speed"] = speed;
     j["vehicle"] = vehicle;
+    Append(Line(j));
+}
+
+void JsonlAnalytics::AdEvent(AdEventType type, AdKind kind, const std::string& placement) {
+    Json j = Event(AdEventName(type));
+    j["kind"] = AdKindName(kind);
+    j["placement"] = placement;
     Append(Line(j));
 }
 

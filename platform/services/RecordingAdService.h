@@ -19,6 +19,7 @@ public:
     void ShowInterstitial(const std::string& placement) override { interstitials.push_back(placement); }
     void ShowRewarded(const std::string& placement, std::function<void(bool success)> onResult) override;
     bool IsRewardedAvailable() const override { return available_; }
+    bool IsInterstitialReady() const override { return interstitialReady; }
     AdListenerId AddListener(AdListener listener) override { return listeners_.Add(std::move(listener)); }
     void RemoveListener(AdListenerId id) override { listeners_.Remove(id); }
     bool ValidateIntegration() override {
@@ -32,14 +33,15 @@ public:
     void CompleteRewarded(bool success);
     // Sets the availability; listeners hear of it only when it changes.
     void SetRewardedAvailable(bool available);
-    void FireAdStarted() { listeners_.Started(); }
-    void FireAdStopped() { listeners_.Stopped(); }
+    void FireAdStarted(const AdShow& show = {}) { listeners_.Started(show); }
+    void FireAdStopped(const AdShow& show = {}) { listeners_.Stopped(show); }
     size_t ListenerCount() const { return listeners_.Count(); }
 
     std::vector<std::string> initializedKeys;
     std::vector<std::string> interstitials;     // placements, in request order
     std::vector<std::string> rewardedRequests;  // placements, in request order
     int integrationChecks = 0;
+    bool interstitialReady = true;              // what IsInterstitialReady answers
 
 private:
     struct Pending {

@@ -18,6 +18,13 @@ struct RecordedAnalyticsEvent {
     bool operator==(const RecordedAnalyticsEvent&) const = default;
 };
 
+struct RecordedAdEvent {
+    AdEventType type = AdEventType::Requested;
+    AdKind kind = AdKind::Interstitial;
+    std::string placement;
+    bool operator==(const RecordedAdEvent&) const = default;
+};
+
 class RecordingAnalytics : public Analytics {
 public:
     void LevelStarted(int levelNumber, const std::string& speed, const std::string& vehicle) override {
@@ -29,8 +36,12 @@ public:
     void ProgressComplete(int levelIndex, const std::string& speed, const std::string& vehicle) override {
         events.push_back({AnalyticsEvent::ProgressComplete, levelIndex, speed, vehicle});
     }
+    void AdEvent(AdEventType type, AdKind kind, const std::string& placement) override {
+        adEvents.push_back({type, kind, placement});
+    }
 
-    std::vector<RecordedAnalyticsEvent> events;
+    std::vector<RecordedAnalyticsEvent> events;  // the three progress events
+    std::vector<RecordedAdEvent> adEvents;
 };
 
 }  // namespace up

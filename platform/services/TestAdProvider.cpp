@@ -164,7 +164,7 @@ void TestAdProvider::AdvanceShowing(float dt) {
         AdKind kind = s.kind;
         Log::Info("ads: showing test " + std::string(kind == AdKind::Rewarded ? "rewarded video " : "interstitial ") +
                   s.placement);
-        listeners_.Started();
+        listeners_.Started({kind, s.placement});
         if (kind == AdKind::Rewarded) listeners_.AvailabilityChanged(false);
         return;
     }
@@ -188,7 +188,7 @@ void TestAdProvider::Close() {
     StartLoad(SlotFor(s.kind), settings_.loadSeconds);
     Log::Info("ads: test ad " + s.placement + " closed" +
               (s.kind == AdKind::Rewarded ? (success ? ", reward granted" : " early, no reward") : ""));
-    listeners_.Stopped();
+    listeners_.Stopped({s.kind, s.placement});
     if (s.onResult) s.onResult(success);
 }
 

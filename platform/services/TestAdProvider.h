@@ -79,7 +79,7 @@ public:
 
     const TestAdOverlay& Overlay() const { return overlay_; }
     bool IsShowing() const { return showing_.has_value(); }
-    bool IsInterstitialReady() const { return interstitial_.ready; }
+    bool IsInterstitialReady() const override { return interstitial_.ready && !showing_; }
 
     // "always", "never", "flaky" (the --ads values).
     static std::optional<AdFill> ParseFill(std::string_view text);

@@ -20,7 +20,8 @@ class TestAdProviderTest : public ::testing::Test {
 protected:
     void Make(TestAdSettings settings = {}) {
         ads_ = std::make_unique<TestAdProvider>(settings);
-        ads_->AddListener({[this] { log_.push_back("started"); }, [this] { log_.push_back("stopped"); },
+        ads_->AddListener({[this](const AdShow& s) { log_.push_back("started"); shows_.push_back(s); },
+                           [this](const AdShow& s) { log_.push_back("stopped"); shows_.push_back(s); },
                            [this](bool b) { log_.push_back(b ? "available" : "unavailable"); }});
     }
 
@@ -40,7 +41,32 @@ protected:
 
     std::unique_ptr<TestAdProvider> ads_;
     std::vector<std::string> log_;
+    std::vector<AdShow> shows_;  // what each start and stop was about
 };
+
+TEST_F(TestAdProviderTest, StartAndStopNameTheKindAndPlacementAndAShowingAdLeavesNoInterstitialReady) {
+    TestAdSettings s;
+    s.autoClose = true;
+    Make(s);
+    ads_->Initialize("a1b2c3d4e");
+    Run(s.loadSeconds + 0.1f);
+    ASSERT_TRUE(ads_->IsInterstitialReady());
+    RequestRewarded("ChestOpened");
+    ads_->Update(kFrame);
+    EXPECT_FALSE(ads_->IsInterstitialReady()) << "an interstitial asked for now would be skipped";
+    Run(s.rewardedSeconds + 0.1f);
+    ads_->ShowInterstitial("LevelEnd");
+    Run(s.interstitialSeconds + 0.1f);
+    ASSERT_EQ(shows_.size(), 4u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(shows_[i].kind, AdKind::Rewarded);
+        EXPECT_EQ(shows_[i].placement, "ChestOpened");
+    }
+    for (int i : {2, 3}) {
+        EXPECT_EQ(shows_[i].kind, AdKind::Interstitial);
+        EXPECT_EQ(shows_[i].placement, "LevelEnd");
+    }
+}
 
 TEST_F(TestAdProviderTest, RewardedPaysOnlyWhenTheCountdownEndedBeforeTheClose) {
     struct Case {
