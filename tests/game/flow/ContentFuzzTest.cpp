@@ -204,7 +204,7 @@ std::string Mutate(const std::string& text, int kind, std::mt19937& rng, std::st
             if (test(doc.at(p))) found.push_back(p);
         return found;
     };
-    std::string literal;  // raw text put in place of the sentinel, for numbers JSON cannot hold
+    std::string literal;  // raw text put in place of the sentinel: numbers JSON cannot hold, deep nesting
     switch (kind) {
         case 0: {  // wrong type
             auto p = nodes[pick(nodes.size())];
@@ -262,15 +262,17 @@ std::string Mutate(const std::string& text, int kind, std::mt19937& rng, std::st
             size_t depths[] = {40, 300, 5000};
             size_t depth = depths[pick(std::size(depths))];
             bool children = pick(2) == 0 && doc.is_object();
-            Json v = children ? Json::object() : Json(1);
-            for (size_t i = 0; i < depth; ++i)
-                v = children ? Json{{"name", "N"}, {"children", Json::array({std::move(v)})}} : Json::array({std::move(v)});
+            // As text: a tree this deep would overflow the stack of the recursive serializer here.
+            std::string open = children ? "[{\"name\": \"N\", \"children\": " : "[", close = children ? "}]" : "]";
+            for (size_t i = 0; i < depth; ++i) literal += open;
+            literal += children ? "[]" : "1";
+            for (size_t i = 0; i < depth; ++i) literal += close;
             if (children) {
                 what = "/children := " + std::to_string(depth) + " nested children";
-                doc["children"] = Json::array({std::move(v)});
+                doc["children"] = "\x01sentinel";
             } else {
                 what = p.to_string() + " := " + std::to_string(depth) + " nested lists";
-                doc.at(p) = std::move(v);
+                doc.at(p) = "\x01sentinel";
             }
             break;
         }
