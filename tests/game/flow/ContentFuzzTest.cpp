@@ -4,7 +4,8 @@
 // load and run, or are refused with one line on standard error and exit 4.
 // The program runs as a subprocess, so a crash is seen as the signal it is.
 //
-// UPSHIFT_FUZZ_CASES=N and UPSHIFT_FUZZ_SEED=S run more cases or other ones;
+// UPSHIFT_FUZZ_CASES=N and UPSHIFT_FUZZ_SEED=S run more cases or other ones
+// (UPSHIFT_FUZZ_WORKERS=W at a time);
 // every failure names its seed, file and mutation so that it can be replayed.
 #include <gtest/gtest.h>
 
@@ -302,8 +303,12 @@ std::string Verdict(const Outcome& o) {
 std::string Tail(const std::string& s, size_t n = 600) { return s.size() > n ? "..." + s.substr(s.size() - n) : s; }
 
 // Programs run at once: enough to finish in seconds, few enough to share the
-// machine with the rest of the suite.
-int Workers() { return 4; }
+// machine with the rest of the suite (UPSHIFT_FUZZ_WORKERS for long runs).
+int Workers() {
+    const char* env = std::getenv("UPSHIFT_FUZZ_WORKERS");
+    int n = env ? std::atoi(env) : 4;
+    return n >= 1 && n <= 64 ? n : 4;
+}
 
 TEST(ContentFuzz, SeededMutationsLoadOrFailWithOneLine) {
     const char* casesEnv = std::getenv("UPSHIFT_FUZZ_CASES");
