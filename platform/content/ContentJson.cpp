@@ -9,6 +9,24 @@ namespace {
 constexpr int kMaxContentDepth = 128;  // lists and objects within each other; the content uses some 20
 }  // namespace
 
+bool ContentInt(const nlohmann::json& j, int& out) {
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > uint64_t(hi)) return false;
+    } else if (j.is_number_integer()) {
+        if (j.get<int64_t>() < int64_t(lo) || j.get<int64_t>() > int64_t(hi)) return false;
+    } else if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (!(d >= lo && d <= hi) || d != std::floor(d)) return false;
+        out = int(d);
+        return true;
+    } else {
+        return false;
+    }
+    out = int(j.get<int64_t>());
+    return true;
+}
+
 bool ParseContentJson(const std::string& text, const std::string& shownName, nlohmann::json& out, std::string& error) {
     using Json = nlohmann::json;
     std::string lastKey, badNumber;

@@ -13,4 +13,8 @@ namespace up {
 // text is not JSON or holds a number beyond the float range.
 bool ParseContentJson(const std::string& text, const std::string& shownName, nlohmann::json& out, std::string& error);
 
+// `j` as an int: true only for a number without a fraction within the int
+// range (a cast of any other number would be undefined or wrap).
+bool ContentInt(const nlohmann::json& j, int& out);
+
 }  // namespace up

@@ -40,9 +40,9 @@ bool ValidLayer(int l) { return l >= 0 && l < PhysicsSettings::kLayerCount; }
 // A layer given by number or by name; -1 with `error` set when it is neither.
 int ReadLayer(const nlohmann::json& j, const std::array<std::string, 32>& names, std::string& error) {
     if (j.is_number_integer()) {
-        int l = j.get<int>();
-        if (ValidLayer(l)) return l;
-        error = "layer " + std::to_string(l) + " is outside 0..31";
+        int l = -1;
+        if (ContentInt(j, l) && ValidLayer(l)) return l;
+        error = "layer " + j.dump() + " is outside 0..31";
         return -1;
     }
     if (j.is_string()) {

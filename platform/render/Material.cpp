@@ -300,9 +300,10 @@ bool Material::FromJson(const Json& j, const std::string& file, Material& out, s
             if (!v.is_boolean()) return fail(key, "expected true or false");
             out.zWrite = v.get<bool>();
         } else if (key == "renderQueue") {
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 5000)
+            int queue = -1;
+            if (!v.is_number_integer() || !ContentInt(v, queue) || queue < 0 || queue > 5000)
                 return fail(key, "expected an integer 0..5000");
-            out.renderQueue = v.get<int>();
+            out.renderQueue = queue;
         } else {
             return fail(key, "unknown field");
         }

@@ -33,11 +33,12 @@ bool ReadVec3(const Json& j, Vector3& out, std::string& why) {
 }
 
 bool ReadInt(const Json& j, int lo, int hi, int& out, std::string& why) {
-    if (!j.is_number_integer() || j.get<int>() < lo || j.get<int>() > hi) {
+    int v = 0;
+    if (!j.is_number_integer() || !ContentInt(j, v) || v < lo || v > hi) {
         why = "expected an integer " + std::to_string(lo) + ".." + std::to_string(hi);
         return false;
     }
-    out = j.get<int>();
+    out = v;
     return true;
 }
 
@@ -76,13 +77,11 @@ bool ParsePart(const Json& j, ModelPart& p, std::string& field, std::string& why
         } else if (key == "rings") {
             if (!ReadInt(v, 2, 32, p.rings, why)) return false;
         } else if (key == "divisions") {
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
-                v[0].get<int>() < 1 || v[1].get<int>() < 1 || v[0].get<int>() > 256 || v[1].get<int>() > 256) {
+            if (!v.is_array() || v.size() != 2 || !ReadInt(v[0], 1, 256, p.divisionsX, why) ||
+                !ReadInt(v[1], 1, 256, p.divisionsZ, why)) {
                 why = "expected [x, z], integers 1..256";
                 return false;
             }
-            p.divisionsX = v[0].get<int>();
-            p.divisionsZ = v[1].get<int>();
         } else if (key == "thickness") {
             if (!v.is_number() || v.get<float>() <= 0 || v.get<float>() > 1) {
                 why = "expected a number above 0 and at most 1";

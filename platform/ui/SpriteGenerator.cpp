@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/ContentJson.h"
 #include "platform/core/ColorUtil.h"
 
 namespace up {
@@ -389,12 +390,9 @@ bool SpriteGenerator::Generate(const nlohmann::json& desc, GeneratedImage& out, 
     int w = 128, h = 128;
     if (desc.contains("size")) {
         const auto& s = desc["size"];
-        if (s.is_number()) w = h = s.get<int>();
-        else if (s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number()) {
-            w = s[0].get<int>();
-            h = s[1].get<int>();
-        } else {
-            error = "size: expected a number or [width, height]";
+        if (ContentInt(s, w)) h = w;
+        else if (!(s.is_array() && s.size() == 2 && ContentInt(s[0], w) && ContentInt(s[1], h))) {
+            error = "size: expected a whole number or [width, height] in pixels";
             return false;
         }
     }

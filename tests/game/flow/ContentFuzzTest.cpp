@@ -380,6 +380,9 @@ TEST(ContentFuzz, KnownFaultsAreRefusedWithTheirLine) {
              return t.insert(t.find('{') + 1, "\"children\": [" + deep + "],");
          },
          "nested deeper than"},
+        {"whole number beyond an int", "sprites/RoundedRectSmall.json",
+         [](std::string) { return std::string(R"({"shape": "roundedRect", "size": 99999999999999999999})"); },
+         "sprites/RoundedRectSmall.json: size: expected a whole number"},
         {"no settings", "settings.json", [](std::string) { return std::string(); }, "has no settings.json"},
     };
     ASSERT_TRUE(fs::exists(kContent / "materials/BuildingCandy.json"));
