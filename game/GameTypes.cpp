@@ -4,8 +4,10 @@
 #include "game/economy/ColorButton.h"
 #include "game/economy/Money.h"
 #include "game/economy/MultiplierButton.h"
+#include "game/economy/Shop.h"
 #include "game/economy/ShopButton.h"
 #include "game/economy/ShopGenerator.h"
+#include "game/economy/ShopItem.h"
 #include "game/economy/VehicleButton.h"
 #include "game/economy/VehicleStage.h"
 #include "game/flow/Haptics.h"
@@ -97,6 +99,8 @@ void RegisterGameTypes() {
     RegisterType<Multiplier>("Multiplier");
     RegisterType<Chest>("Chest");
     RegisterType<ChestPopup>("ChestPopup");
+    RegisterType<Shop>("Shop");
+    RegisterType<ShopItem>("ShopItem");
     RegisterType<EndOfLevel>("EndOfLevel");
     RegisterType<LeaderBoard>("LeaderBoard");
     RegisterType<LBPlayer>("LBPlayer");

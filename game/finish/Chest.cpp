@@ -1,5 +1,8 @@
 #include "game/finish/Chest.h"
 
+#include "game/economy/Shop.h"
+#include "game/economy/ShopItem.h"
+
 #include <cmath>
 
 #include "game/world/World.h"
@@ -29,9 +32,14 @@ void Chest::Start() {
 }
 
 std::vector<int> Chest::LockedSkins() {
-    // The skin shop keeps the locked skins; until it exists no chest holds a skin.
-    Log::ErrorOnce("Shop.GetLockedItems", "Shop.GetLockedItems: the skin shop is not built; chests offer no skins");
-    return {};
+    // The skin shop keeps the locked skins; without one no chest holds a skin.
+    if (!Shop::instance) {
+        Log::ErrorOnce("Shop.GetLockedItems", "Shop.GetLockedItems: no skin shop in the scene; chests offer no skins");
+        return {};
+    }
+    std::vector<int> indices;
+    for (const ShopItem* item : Shop::instance->GetLockedItems()) indices.push_back(item->index);
+    return indices;
 }
 
 ChestContent Chest::GenerateContent(int levelIndex, const std::vector<int>& lockedSkins) {

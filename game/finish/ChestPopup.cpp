@@ -4,6 +4,8 @@
 
 #include "game/ads/Ads.h"
 #include "game/economy/Money.h"
+#include "game/economy/Shop.h"
+#include "game/economy/ShopItem.h"
 #include "game/finish/Chest.h"
 #include "game/finish/EndOfLevel.h"
 #include "game/flow/Haptics.h"
@@ -90,9 +92,14 @@ void ChestPopup::ShowContent(const ChestContent& c) {
             break;
         case ChestType::Skin:
             if (mr) ApplyUV::GenerateUV(mr.Get());
-            // The skin's material and its preview flag come from the skin shop's items.
-            Log::ErrorOnce("Shop.shopItems", "Shop.shopItems: the skin shop is not built; the chest's preview "
-                                             "character keeps its own look for skin " + std::to_string(c.skinIndex));
+            // The preview wears the offered skin, which scrolls while it is shown.
+            if (ShopItem* item = Shop::instance ? Shop::instance->Item(c.skinIndex) : nullptr) {
+                if (mr && item->material) mr->SetSharedMaterial(item->material);
+                item->isBeingPreviewedInChest = true;
+            } else {
+                Log::ErrorOnce("Shop.shopItems", "Shop.shopItems: no skin " + std::to_string(c.skinIndex) +
+                                                     " in the scene's skin shop; the chest's preview keeps its own look");
+            }
             break;
         case ChestType::Boost:
             break;
@@ -150,8 +157,11 @@ void ChestPopup::ApplyReward() {
             if (Money::instance) Money::instance->AddGems(c.gemAmount, true);
             break;
         case ChestType::Skin:
-            Log::ErrorOnce("Shop.UnlockAtIndex", "Shop.UnlockAtIndex: the skin shop is not built; skin " +
-                                                     std::to_string(c.skinIndex) + " stays locked");
+            if (Shop::instance)
+                Shop::instance->UnlockAtIndex(c.skinIndex);
+            else
+                Log::ErrorOnce("Shop.UnlockAtIndex", "Shop.UnlockAtIndex: no skin shop in the scene; skin " +
+                                                         std::to_string(c.skinIndex) + " stays locked");
             break;
         case ChestType::Boost:  // the next level starts with a free Rainbow gate
             if (PowerupManager::instance)

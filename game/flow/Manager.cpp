@@ -2,6 +2,7 @@
 
 #include "game/ads/Ads.h"
 #include "game/economy/Money.h"
+#include "game/economy/Shop.h"
 #include "game/finish/Goal.h"
 #include "game/flow/Haptics.h"
 #include "game/flow/LevelManager.h"
@@ -83,7 +84,7 @@ void Manager::Start() {
     if (World* world = Require(World::instance, "World", "Manager.Start")) world->StartMethod();  // computes the level length
     if (BotManager* bots = Require(BotManager::instance, "BotManager", "Manager.Start"))
         bots->StartMethod();  // places markers along that length
-    Log::ErrorOnce("Shop.StartMethod", "Shop.StartMethod: the skin shop is not built; the start order skips its set-up");
+    if (Shop* shop = Require(Shop::instance, "Shop", "Manager.Start")) shop->StartMethod();
 }
 
 void Manager::Update() {

@@ -1,7 +1,10 @@
 #include "platform/render/ShaderLibrary.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Types.h"
 #include "platform/render/Shader.h"
+
+#include <string>
 
 namespace up {
 
@@ -284,6 +287,18 @@ void Tex(Shader& s, const char* prop, const char* texture) {
 }
 Vector4 Hex(uint32_t rgb) { return {float((rgb >> 16) & 255) / 255.f, float((rgb >> 8) & 255) / 255.f, float(rgb & 255) / 255.f, 1}; }
 
+// The mesh vertex stage with the vertex colours left out.
+const char* MeshVertexWithoutVertexColor() {
+    static const std::string source = [] {
+        std::string s = kMeshVertex;
+        const std::string from = "v_Color = a_Color * i_Color;";
+        size_t at = s.find(from);
+        UPSHIFT_ASSERT(at != std::string::npos, "mesh vertex stage lost its colour line");
+        return s.replace(at, from.size(), "v_Color = i_Color;");
+    }();
+    return source.c_str();
+}
+
 void Set(Shader& s, const char* name, const char* vs, const char* fs, int queue, bool lit) {
     s.name = name;
     s.vertexSource = vs;
@@ -304,6 +319,9 @@ std::string ShaderLibrary::Header(bool gles, bool vertexStage) {
 
 bool ShaderLibrary::Builtin(const std::string& name, Shader& out) {
     if (name == "Lit") Set(out, "Lit", kMeshVertex, kLitFragment, 2000, true);
+    // Lit, coloured by the texture and "_Color" alone: a painted skin shows as
+    // painted on meshes whose vertex colours model another look.
+    else if (name == "LitTextured") Set(out, "LitTextured", MeshVertexWithoutVertexColor(), kLitFragment, 2000, true);
     else if (name == "Unlit") Set(out, "Unlit", kMeshVertex, kUnlitFragment, 2000, false);
     else if (name == "Normals") Set(out, "Normals", kMeshVertex, kNormalsFragment, 2000, false);
     else if (name == "Depth") Set(out, "Depth", kMeshVertex, kDepthFragment, 2000, false);
