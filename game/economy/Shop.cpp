@@ -76,7 +76,12 @@ void Shop::Update() {
 void Shop::SyncViews() {
     const bool open = UIManager::instance && UIManager::instance->ShopActive();
     if (shopScreen && shopScreen->activeSelf() != open) shopScreen->SetActive(open);
-    if (previews && previews->activeSelf() != open) previews->SetActive(open);
+    if (previews && previews->activeSelf() != open) {
+        previews->SetActive(open);
+        if (open)
+            for (const Ref<ShopItem>& item : shopItems)
+                if (item) item->PreparePreview();
+    }
 }
 
 void Shop::StartMethod() {

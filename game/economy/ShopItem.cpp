@@ -53,7 +53,7 @@ void ShopItem::Setup(bool selected, std::shared_ptr<RenderTexture> tex, int i) {
         Vector3 p = t.localPosition();
         t.SetLocalPosition({0, std::floor(float(index) / kTilesPerRow) * kPreviewRowStep, p.z});
     }
-    // 4.
+    // 4. (Again by PreparePreview once the model exists.)
     if (mr) ApplyUV::GenerateUV(mr.Get());
     // 5. The first skin is owned without a key.
     KeyValueStore* store = Platform::store;
@@ -80,6 +80,13 @@ void ShopItem::SetAsUnlocked() {
     isUnlocked = true;
     SetActive(lockedOverlay, false);
     SetActive(enablingParent, true);
+    PreparePreview();
+}
+
+void ShopItem::PreparePreview() {
+    if (previewPrepared_ || !mr || !mr->sharedMesh) return;
+    ApplyUV::GenerateUV(mr.Get());
+    previewPrepared_ = true;
 }
 
 void ShopItem::Select() {

@@ -45,6 +45,9 @@ public:
     void ShortSelect();
     // Scrolls the skin by offsetSpeed x the frame time while owned or previewed.
     void UpdateMaterialScrolling();
+    // The preview model builds its body at its first activation: its texture
+    // coordinates are projected then (once).
+    void PreparePreview();
 
     static void Reflect(Reflector<ShopItem>& r);
 
@@ -52,6 +55,7 @@ private:
     // Local y of row r of the previews: each row of three stands this much lower.
     static constexpr float kPreviewRowStep = -200;
     static constexpr int kTilesPerRow = 3;
+    bool previewPrepared_ = false;
 };
 
 }  // namespace up

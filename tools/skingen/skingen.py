@@ -8,7 +8,7 @@ material, content/materials/Rider.json):
 and content/prefabs/SkinShopPrefab.json, the screen with one tile per skin.
 
 Rider texture coordinates are a front projection (u over the mesh's width,
-v over its height from -1.8 to 1.8 units, feet at 0): the body uses v 0.5..1.
+v over its height from -1.9 to 1.9 units, feet at 0): the body uses v 0.5..1.
 Each pattern repeats every 64 pixels across, so a sideways scroll is seamless.
 Run from anywhere: python3 tools/skingen/skingen.py
 """
@@ -24,7 +24,7 @@ CONTENT = os.path.join(ROOT, "content")
 W, H = 64, 128
 
 # Body bands in v (0 = bottom row of the texture): where the rider's parts sit.
-SHOES_TOP, PANTS_TOP, SHIRT_TOP, HAIR_BOTTOM = 0.528, 0.74, 0.905, 0.972
+SHOES_TOP, PANTS_TOP, SHIRT_TOP, HAIR_BOTTOM = 0.518, 0.737, 0.9, 0.974
 SKIN_TONE, HAIR = "#F2C29B", "#4A3426"
 
 
@@ -153,7 +153,8 @@ def paint(shoes, pants, shirt, hair):
 
 
 def write_png(path, w, h, rgba):
-    raw = b"".join(b"\x00" + rgba[r * w * 4:(r + 1) * w * 4] for r in range(h))
+    """rgba rows bottom-up (v = 0 first); a PNG stores the top row first."""
+    raw = b"".join(b"\x00" + rgba[r * w * 4:(r + 1) * w * 4] for r in reversed(range(h)))
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
@@ -244,8 +245,8 @@ def stage(i):
             "children": [{"name": "Preview", "//": "Moved into its row's height by the tile's set-up.",
                           "position": [0, 0, 0],
                           "children": [
-                              {"name": "Camera", "position": [0, 0.95, -3.3],
-                               "components": [{"type": "Camera", "fieldOfView": 36, "nearClipPlane": 0.1, "farClipPlane": 8,
+                              {"name": "Camera", "position": [0, 0.95, -3.4],
+                               "components": [{"type": "Camera", "fieldOfView": 32, "nearClipPlane": 0.1, "farClipPlane": 8,
                                                "clearFlags": "SolidColor", "backgroundColor": "#E4EEFF", "depth": -5}]},
                               {"name": "Rider", "prefab": "prefab:HumanoidRagdollPrefab", "rotation": [0, 160, 0],
                                "components": [{"type": "Animator", "controller": "controller:Humanoid"}]}]}]}
