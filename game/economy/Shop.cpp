@@ -18,6 +18,7 @@
 #include "platform/app/Platform.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/storage/KeyValueStore.h"
@@ -81,6 +82,34 @@ void Shop::SyncViews() {
         if (open)
             for (const Ref<ShopItem>& item : shopItems)
                 if (item) item->PreparePreview();
+        previewFrame_ = 0;
+    }
+    HideWorldBehindScreen(open);
+    if (open) StaggerPreviews();
+}
+
+void Shop::StaggerPreviews() {
+    // Every preview draws on the first open frame; then a third of them a
+    // frame, in turn: each picture still updates 20 times a second at 60
+    // frames, for a third of the cost (a camera pass is the expensive part).
+    for (size_t i = 0; i < shopItems.size(); ++i)
+        if (ShopItem* item = shopItems[i].Get(); item && item->cam)
+            item->cam->SetEnabled(previewFrame_ == 0 || int(i) % kPreviewGroups == previewFrame_ % kPreviewGroups);
+    ++previewFrame_;
+}
+
+void Shop::HideWorldBehindScreen(bool hide) {
+    // The open screen covers the whole window: the main camera draws nothing
+    // behind it (its clear only), and gets its layers back on closing.
+    if (hide && !hiddenCamera_) {
+        if (Camera* main = Camera::main()) {
+            hiddenCamera_ = Ref<Camera>(main);
+            hiddenCameraMask_ = main->cullingMask;
+            main->cullingMask = 0;
+        }
+    } else if (!hide && hiddenCamera_) {
+        hiddenCamera_->cullingMask = hiddenCameraMask_;
+        hiddenCamera_ = {};
     }
 }
 

@@ -12,6 +12,7 @@
 
 namespace up {
 
+class Camera;
 class Material;
 class RenderTexture;
 class ShopItem;
@@ -83,6 +84,12 @@ private:
     // Pays the price and saves the gems and the winner's ownership together.
     void PayAndSaveWinner(int price, const ShopItem& winner);
     void SyncViews();
+    void HideWorldBehindScreen(bool hide);
+    void StaggerPreviews();
+    static constexpr int kPreviewGroups = 3;  // previews drawn in turn: one group a frame
+    int previewFrame_ = 0;                    // frames since the previews were shown
+    Ref<Camera> hiddenCamera_;   // the main camera while the open screen covers it
+    int hiddenCameraMask_ = -1;  // its layers before
 };
 
 }  // namespace up

@@ -17,6 +17,9 @@ TEST_F(ShopScreenshotTest, TheOpenShopShowsLivePreviewsOfTheOwnedSkins) {
     ads.SetRewardedAvailable(true);
     shop->ShopOpen();
     Run(0.3f);
+    // Headless frames draw nothing: reopened, every preview draws in the shot.
+    shop->ShopClose();
+    shop->ShopOpen();
     Shoot("shop_open.png");
     // Tile centres: columns at 540 -/+ 320, rows from 1470 down by 320 (safe area = screen here).
     auto tile = [](int i) { return Vector2{540.0f + float(i % 3 - 1) * 320, 1470.0f - float(i / 3) * 320}; };

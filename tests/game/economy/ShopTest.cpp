@@ -317,17 +317,31 @@ TEST_F(ShopTest, PreviewsAndTheScreenShowOnlyWhileTheShopIsOpen) {
     StartMenu();
     EXPECT_FALSE(shop->previews->activeInHierarchy());
     EXPECT_FALSE(shop->shopScreen->activeInHierarchy());
+    Camera* main = Camera::main();
+    ASSERT_TRUE(main);
+    const int mask = main->cullingMask;
     shop->ShopOpen();
     EXPECT_TRUE(UIManager::instance->ShopActive());
     EXPECT_TRUE(shop->previews->activeInHierarchy());
     EXPECT_TRUE(shop->but_Home->activeInHierarchy());
     EXPECT_FALSE(UIManager::instance->menuWorldView->activeSelf());
+    // The screen covers the world, whose camera draws nothing meanwhile;
+    // after the first frame the previews draw a third at a time.
+    Frame();
+    EXPECT_EQ(main->cullingMask, 0);
+    for (int f = 0; f < 3; ++f) {
+        Frame();
+        int drawing = 0;
+        for (auto& item : shop->shopItems) drawing += item->cam->enabled() ? 1 : 0;
+        EXPECT_EQ(drawing, int(shop->shopItems.size()) / 3);
+    }
     Manager::instance->mouseOverUI = true;
     shop->ShopClose();
     EXPECT_FALSE(UIManager::instance->ShopActive());
     EXPECT_FALSE(shop->previews->activeInHierarchy());
     EXPECT_TRUE(UIManager::instance->menuWorldView->activeSelf());
     EXPECT_FALSE(Manager::instance->mouseOverUI);
+    EXPECT_EQ(main->cullingMask, mask);
     // The menu's skin button opens it.
     UIManager::instance->menuShopButton->GetComponent<UIButton>()->Press();
     EXPECT_TRUE(UIManager::instance->ShopActive());
