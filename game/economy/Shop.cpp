@@ -69,6 +69,12 @@ void Shop::Update() {
     // it follows the selected skin's scrolling.
     ShopItem* selected = Item(selectedColorIndex);
     Movement* movement = Movement::instance.Get();
+    // A vehicle unlocked in the run builds its rider on enabling: the skin's
+    // projection is put on that body once.
+    if (movement && movement->currentVehicle && movement->currentVehicle != dressedVehicle_) {
+        movement->currentVehicle->UpdateCharacterUVs();
+        dressedVehicle_ = movement->currentVehicle;
+    }
     if (selected && selected->material && movement && movement->currentVehicle && movement->currentVehicle->smr)
         if (auto worn = movement->currentVehicle->smr->material())
             worn->SetMainTextureOffset(selected->material->mainTextureOffset());

@@ -18,6 +18,7 @@ class RenderTexture;
 class ShopItem;
 class SkinnedMeshRenderer;
 class Text;
+class Vehicle;
 
 class Shop : public Component {
 public:
@@ -88,6 +89,7 @@ private:
     void StaggerPreviews();
     static constexpr int kPreviewGroups = 3;  // previews drawn in turn: one group a frame
     int previewFrame_ = 0;                    // frames since the previews were shown
+    Ref<Vehicle> dressedVehicle_;             // the vehicle whose rider last got the skin's projection
     Ref<Camera> hiddenCamera_;   // the main camera while the open screen covers it
     int hiddenCameraMask_ = -1;  // its layers before
 };
