@@ -12,6 +12,8 @@
 
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/powerups/PowerupManager.h"
+#include "game/world/World.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -19,7 +21,9 @@
 
 namespace {
 
-void BM_RunFrameDrawn(benchmark::State& state) {
+// powerups: 0 = the plain run; 1 = the level's gates in view from the menu on,
+// and a Rainbow's magnet, frenzy and boost from the first frame.
+void RunFrameDrawn(benchmark::State& state, bool powerups) {
     // A fresh save each run; a journal left by an earlier run without its
     // database would make the save unusable.
     for (const char* f : {"/tmp/upshift_bench_render.db", "/tmp/upshift_bench_render.db-wal", "/tmp/upshift_bench_render.db-shm"})
@@ -42,7 +46,20 @@ void BM_RunFrameDrawn(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60.0f);  // into the run
+    int warmUp = 600;  // into the run
+    if (powerups) {
+        for (int i = 0; i < 10 && !up::PowerupManager::instance; ++i) engine.Frame(1.0f / 60.0f);
+        if (!up::PowerupManager::instance) {
+            state.SkipWithError("no powerup manager");
+            return;
+        }
+        up::PowerupManager::instance->ApplyActivation(up::PowerupType::Rainbow, 0);
+        // Measured from the run's start (the menu draws its own interface),
+        // while the gates come and pass.
+        for (int i = 0; i < 600 && !(up::World::instance && up::World::instance->isMoving); ++i) engine.Frame(1.0f / 60.0f);
+        warmUp = 1;
+    }
+    for (int i = 0; i < warmUp; ++i) engine.Frame(1.0f / 60.0f);
     std::vector<double> ms;
     int maxDraws = 0, maxTris = 0;
     for (auto _ : state) {
@@ -58,7 +75,10 @@ void BM_RunFrameDrawn(benchmark::State& state) {
     state.counters["max_triangles"] = maxTris;
     engine.Stop();
 }
+void BM_RunFrameDrawn(benchmark::State& state) { RunFrameDrawn(state, false); }
+void BM_RunFrameDrawnGatesAndMagnet(benchmark::State& state) { RunFrameDrawn(state, true); }
 BENCHMARK(BM_RunFrameDrawn)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFrameDrawnGatesAndMagnet)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
