@@ -22,6 +22,7 @@ Scene::~Scene() {
     // Destroy roots (each takes its subtree) so that OnDestroy hooks run.
     for (GameObject* root : RootObjects()) DestroyTree(root);
     components_.clear();
+    typeIndexes_.clear();
     objects_.clear();
     systems_.clear();
     if (g_current == this) g_current = nullptr;
@@ -38,14 +39,28 @@ GameObject* Scene::CreateGameObject(const std::string& name, Transform* parent) 
     auto go = std::make_unique<GameObject>(*this, name);
     GameObject* raw = go.get();
     objects_.push_back(std::move(go));
-    components_.push_back(&raw->transform());
+    RegisterComponent(&raw->transform());
     if (parent) raw->transform().SetParent(parent, false);
     return raw;
 }
 
 void Scene::Register(GameObject*) {}
 
-void Scene::RegisterComponent(Component* c) { components_.push_back(c); }
+void Scene::RegisterComponent(Component* c) {
+    components_.push_back(c);
+    for (TypeIndex& index : typeIndexes_)
+        if (index.isA(c)) index.members.push_back(c);
+}
+
+const std::vector<Component*>& Scene::IndexFor(const void* tag, bool (*isA)(const Component*)) const {
+    for (const TypeIndex& index : typeIndexes_)
+        if (index.tag == tag) return index.members;
+    TypeIndex index{tag, isA, {}};
+    for (Component* c : components_)
+        if (isA(c)) index.members.push_back(c);
+    typeIndexes_.push_back(std::move(index));
+    return typeIndexes_.back().members;
+}
 
 void Scene::Destroy(Object* obj, float delay) {
     if (!obj) return;
@@ -341,6 +356,8 @@ void Scene::DestroyNow() {
     for (GameObject* g : tops) DestroyTree(g);
     // 3. Drop them from the dispatch list, then free them.
     std::erase_if(components_, [](Component* c) { return c->markedForDestroy_; });
+    for (TypeIndex& index : typeIndexes_)
+        std::erase_if(index.members, [](Component* c) { return c->markedForDestroy_; });
     for (auto& o : objects_) {
         if (o->markedForDestroy_) continue;
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->markedForDestroy_; });

@@ -50,22 +50,22 @@ public:
     // Builds scene `index` into this scene; set by the program (content module).
     std::function<bool(Scene&, int)> sceneLoader;
 
-    // Queries over live objects in creation order.
+    // Queries over live objects in creation order. Each queried type T keeps
+    // an index of the components that are a T (kept in creation order as
+    // components come and go), so a query costs what it finds, not what exists.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->IsMarkedForDestroy() &&
-                                               (includeInactive || c->gameObject().activeInHierarchy()))
-                out.push_back(t);
+        for (Component* c : IndexOf<T>())
+            if (!c->IsMarkedForDestroy() && (includeInactive || c->gameObject().activeInHierarchy()))
+                out.push_back(static_cast<T*>(c));
         return out;
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->IsMarkedForDestroy() &&
-                                               (includeInactive || c->gameObject().activeInHierarchy()))
-                return t;
+        for (Component* c : IndexOf<T>())
+            if (!c->IsMarkedForDestroy() && (includeInactive || c->gameObject().activeInHierarchy()))
+                return static_cast<T*>(c);
         return nullptr;
     }
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
@@ -128,6 +128,20 @@ private:
         return &tag;
     }
 
+    // Components that are a T (T may be a base class), in creation order.
+    // The static_cast in the queries is exact: every entry passed isA.
+    struct TypeIndex {
+        const void* tag;
+        bool (*isA)(const Component*);
+        std::vector<Component*> members;
+    };
+    template <class T>
+    const std::vector<Component*>& IndexOf() const {
+        return IndexFor(SystemTag<T>(), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+    }
+    // The index for `tag`, built by one scan of the scene on the first query.
+    const std::vector<Component*>& IndexFor(const void* tag, bool (*isA)(const Component*)) const;
+
     void Register(GameObject* go);
     void RegisterComponent(Component* c);
     void MarkDestroy(GameObject* go);
@@ -151,6 +165,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order
+    mutable std::vector<TypeIndex> typeIndexes_;        // one per type ever queried
     std::vector<InvokeEntry> invokes_;
     std::vector<CoroutineEntry> coroutines_;
     std::vector<DelayedDestroy> delayedDestroys_;

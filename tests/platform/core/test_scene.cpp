@@ -143,6 +143,67 @@ TEST_F(SceneTest, QueriesSkipInactiveAndDestroyed) {
     EXPECT_EQ(scene.FindObjectsOfType<Probe>().size(), 0u) << "marked objects are not found";
 }
 
+// What the type index must equal: a scan of every component in creation order.
+template <class T>
+std::vector<T*> ScanOfType(const Scene& scene, bool includeInactive) {
+    std::vector<T*> out;
+    for (Component* c : scene.AllComponents())
+        if (auto* t = dynamic_cast<T*>(c); t && !c->IsMarkedForDestroy() &&
+                                           (includeInactive || c->gameObject().activeInHierarchy()))
+            out.push_back(t);
+    return out;
+}
+
+struct Base : Component {};
+struct DerivedA : Base {};
+struct DerivedB : Base {};
+
+template <class T>
+void ExpectQueryEqualsScan(const Scene& scene, const std::string& step) {
+    for (bool inactive : {false, true}) {
+        EXPECT_EQ(scene.FindObjectsOfType<T>(inactive), ScanOfType<T>(scene, inactive)) << step << " inactive=" << inactive;
+        std::vector<T*> all = ScanOfType<T>(scene, inactive);
+        EXPECT_EQ(scene.FindObjectOfType<T>(inactive), all.empty() ? nullptr : all.front()) << step;
+    }
+}
+
+TEST_F(SceneTest, TypeQueriesFindTheSameObjectsInTheSameOrderAsAFullScan) {
+    // Base is queried before anything exists, DerivedB only midway: both
+    // indexes must follow adds, activation, lone and whole destroys alike.
+    auto check = [&](const std::string& step) {
+        ExpectQueryEqualsScan<Base>(scene, step);
+        ExpectQueryEqualsScan<DerivedA>(scene, step);
+        ExpectQueryEqualsScan<Transform>(scene, step);
+    };
+    check("empty");
+    GameObject* a = scene.CreateGameObject("a");
+    GameObject* b = scene.CreateGameObject("b");
+    a->AddComponent<DerivedB>();
+    b->AddComponent<DerivedA>();
+    a->AddComponent<DerivedA>();
+    check("mixed adds");
+    ExpectQueryEqualsScan<DerivedB>(scene, "first DerivedB query");
+    GameObject* c = scene.CreateGameObject("c", &a->transform());
+    auto* lone = c->AddComponent<DerivedB>();
+    c->AddComponent<DerivedA>();
+    b->SetActive(false);
+    check("child and inactive");
+    ExpectQueryEqualsScan<DerivedB>(scene, "child and inactive");
+    scene.Destroy(lone);
+    check("lone component marked");
+    frame();
+    check("lone component removed");
+    ExpectQueryEqualsScan<DerivedB>(scene, "lone component removed");
+    scene.Destroy(a);
+    frame();
+    GameObject* d = scene.CreateGameObject("d");
+    d->AddComponent<DerivedB>();
+    d->AddComponent<DerivedA>();
+    check("subtree removed, new object");
+    ExpectQueryEqualsScan<DerivedB>(scene, "subtree removed, new object");
+    EXPECT_EQ(scene.FindObjectsOfType<Base>(true).size(), 3u);
+}
+
 TEST_F(SceneTest, LoadSceneKeepsOnlyDontDestroyOnLoadAndRunsTheLoader) {
     GameObject* keep = scene.CreateGameObject("keep");
     GameObject* lose = scene.CreateGameObject("lose");
