@@ -23,6 +23,7 @@ namespace {
 struct Run {
     up::Engine engine;
     up::AutoPlayer bot;
+    bool botDrives = true;  // false: the finger stays where the bot left it
 };
 
 std::unique_ptr<Run> StartRun(const std::string& save) {
@@ -37,7 +38,9 @@ std::unique_ptr<Run> StartRun(const std::string& save) {
     up::GameHooks hooks;
     hooks.registerTypes = [] { up::RegisterGameTypes(); };
     Run* raw = run.get();
-    hooks.beforeFrame = [raw] { raw->bot.Tick(up::Scene::Current()); };
+    hooks.beforeFrame = [raw] {
+        if (raw->botDrives) raw->bot.Tick(up::Scene::Current());
+    };
     std::string error;
     int code = 0;
     up::Log::SetQuiet(true);
@@ -60,6 +63,22 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["objects"] = double(run->engine.scene().ObjectCount());
 }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same frame without the bot's own work: it rides and steers for the
+// first 600 frames, then lets go of nothing (the finger stays held) and
+// thinks no more, so the difference to BM_RunFrame is the bot's cost.
+void BM_RunFrameNoBot(benchmark::State& state) {
+    auto run = StartRun("/tmp/upshift_bench_nobot.db");
+    if (!run) {
+        state.SkipWithError("engine did not start");
+        return;
+    }
+    for (int i = 0; i < 600; ++i) run->engine.Frame(1.0f / 60.0f);
+    run->botDrives = false;
+    for (auto _ : state) run->engine.Frame(1.0f / 60.0f);
+    state.counters["objects"] = double(run->engine.scene().ObjectCount());
+}
+BENCHMARK(BM_RunFrameNoBot)->Unit(benchmark::kMicrosecond)->Iterations(1200)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same run with its three rivals called onto the road at once: they race
 // in, the autoplay bot rides into them, and their wrecks fly as bodies.
