@@ -1,6 +1,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/content/ContentJson.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "platform/content/InstantiateContext.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/SpriteGenerator.h"
 
 namespace up {
@@ -32,6 +34,18 @@ Vector2 Sprite::uvMin() const {
 Vector2 Sprite::uvMax() const {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return {1, 1};
     return {(rect.x + rect.width) / texture->width(), (rect.y + rect.height) / texture->height()};
+}
+
+std::vector<uint8_t> Sprite::Pixels() const {
+    std::vector<uint8_t> out;
+    if (!texture || texture->pixels().empty()) return out;
+    int tw = texture->width(), th = texture->height();
+    int x0 = std::clamp(int(rect.x), 0, tw), x1 = std::clamp(int(rect.x + rect.width), 0, tw);
+    int top = std::clamp(th - int(rect.y + rect.height), 0, th), bottom = std::clamp(th - int(rect.y), 0, th);
+    const std::vector<uint8_t>& px = texture->pixels();
+    for (int y = top; y < bottom; ++y)
+        out.insert(out.end(), px.begin() + (size_t(y) * tw + x0) * 4, px.begin() + (size_t(y) * tw + x1) * 4);
+    return out;
 }
 
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, const std::string& name) {
@@ -71,10 +85,11 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
             error = shown + ": " + genError;
             return nullptr;
         }
-        auto tex = Texture::FromPixels(img.width, img.height, img.rgba.data(), "sprite:" + name);
-        tex->wrapMode = WrapMode::Clamp;
-        tex->mipmaps = false;
-        sprite = FromTexture(tex, name);
+        SpriteAtlas::Placement placed = SpriteAtlas::Add(img.width, img.height, img.rgba.data());
+        sprite = std::make_shared<Sprite>();
+        sprite->name = name;
+        sprite->texture = std::move(placed.texture);
+        sprite->rect = placed.rect;
         sprite->border = img.border;
     } else if (j.contains("texture") && j["texture"].is_string()) {
         std::string texName = j["texture"].get<std::string>();

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Types.h"
 #include "platform/ui/Rect.h"
@@ -33,6 +34,9 @@ public:
     Vector2 uvMin() const;
     Vector2 uvMax() const;
     float aspect() const { return rect.height > 0 ? rect.width / rect.height : 1.0f; }
+    // The sprite's own pixels (its rect of the texture), rows from the top
+    // down, 4 bytes a pixel; empty for a render texture or no texture.
+    std::vector<uint8_t> Pixels() const;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

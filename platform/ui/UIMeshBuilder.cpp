@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/SpriteAtlas.h"
+
 namespace up {
 
 Color UIMeshBuilder::Final(Color c) const {
@@ -39,10 +41,22 @@ void UIMeshBuilder::Command(Texture* tex, uint32_t firstIndex) {
     list_.commands.push_back(cmd);
 }
 
+Texture* UIMeshBuilder::PlainTexture(Vector2& uv) const {
+    Texture* last = list_.commands.empty() ? nullptr : list_.commands.back().texture;
+    if (SpriteAtlas::WhiteUV(last, uv)) return last;
+    Texture* page = SpriteAtlas::CurrentPage();
+    SpriteAtlas::WhiteUV(page, uv);
+    return page;
+}
+
 void UIMeshBuilder::Quad(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, Texture* tex) {
     if (r.width <= 0 || r.height <= 0) return;
     Color fc = Final(c);
     if (fc.a <= 0) return;
+    if (!tex) {
+        tex = PlainTexture(uvMin);
+        uvMax = uvMin;
+    }
     uint32_t first = uint32_t(list_.indices.size());
     uint32_t a = Vertex({r.x, r.y}, uvMin, fc);
     uint32_t b = Vertex({r.x + r.width, r.y}, {uvMax.x, uvMin.y}, fc);
@@ -66,8 +80,11 @@ void UIMeshBuilder::Fan(const Vector2* points, const Vector2* uvs, int count, Co
     Color fc = Final(c);
     if (fc.a <= 0) return;
     uint32_t first = uint32_t(list_.indices.size());
-    uint32_t base = Vertex(points[0], uvs[0], fc);
-    for (int i = 1; i < count; ++i) Vertex(points[i], uvs[i], fc);
+    Vector2 white{0, 0};
+    const bool plain = !tex;
+    if (plain) tex = PlainTexture(white);
+    uint32_t base = Vertex(points[0], plain ? white : uvs[0], fc);
+    for (int i = 1; i < count; ++i) Vertex(points[i], plain ? white : uvs[i], fc);
     for (int i = 1; i + 1 < count; ++i)
         list_.indices.insert(list_.indices.end(), {base, base + uint32_t(i), base + uint32_t(i + 1)});
     Command(tex, first);

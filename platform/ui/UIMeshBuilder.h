@@ -43,6 +43,10 @@ private:
     Color Final(Color c) const;
     uint32_t Vertex(Vector2 local, Vector2 uv, Color c);
     void Command(Texture* tex, uint32_t firstIndex);
+    // Untextured geometry draws from an atlas page's white block: the page of
+    // the command before it when that is one (so the batch goes on), else the
+    // current page. `uv` gets the block's texture coordinate.
+    Texture* PlainTexture(Vector2& uv) const;
 
     UIDrawList& list_;
 };

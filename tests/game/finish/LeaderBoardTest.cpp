@@ -66,7 +66,7 @@ TEST_F(LeaderBoardTest, SceneBoardHasAtLeastTwelveDistinctLoadedFlags) {
     for (const auto& flag : lb->countries) {
         ASSERT_TRUE(flag && flag->texture);
         uint64_t h = 1469598103934665603ull;
-        for (uint8_t b : flag->texture->pixels()) h = (h ^ b) * 1099511628211ull;
+        for (uint8_t b : flag->Pixels()) h = (h ^ b) * 1099511628211ull;
         pictures.insert(h);
     }
     EXPECT_EQ(pictures.size(), lb->countries.size()) << "no two flags alike";

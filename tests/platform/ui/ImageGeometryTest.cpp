@@ -66,6 +66,8 @@ TEST(ImageGeometry, FillRectTable) {
 
 TEST(ImageGeometry, HorizontalFillCutsGeometryAndTextureTogether) {
     ImageScene ui;
+    const uint8_t grey[4] = {128, 128, 128, 255};
+    ui.image->texture = Texture::FromPixels(1, 1, grey);  // a plain image samples one white texel instead
     ui.image->type = ImageType::Filled;
     ui.image->fillAmount = 0.3f;
     UIDrawList l = ui.Build();
@@ -231,6 +233,40 @@ TEST(ImageGeometry, FlagStripesRunEitherWayAndEmblemsPaintOverThem) {
     }
 }
 
+// The pixels of pictures covering every part kind, rotated boxes, parts
+// reaching past the canvas, tiny and thin parts and overlaps, as a hash of
+// their bytes. The hashes were taken from the generator before it skipped
+// pixels that no part's bounds reach: skipping must not change one byte.
+TEST(ImageGeometry, PicturePixelsAreUnchangedByBoundsCulling) {
+    struct Case {
+        const char* desc;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {R"({"shape": "picture", "size": 128, "parts": [
+            {"circle": [-20, 10, 25], "color": "#FF8800"},
+            {"ring": [30, -30, 14], "width": 5, "color": [0.2, 0.4, 1, 0.7]},
+            {"box": [0, 35, 60, 12], "radius": 5, "angle": 30},
+            {"box": [45, 45, 30, 30], "radius": 40, "angle": -75, "color": "#22CC55"},
+            {"line": [-48, -48, 10, -5], "width": 3, "color": "#000000"},
+            {"poly": [[-40, -10], [-5, -45], [20, -10], [-10, 5]], "color": [1, 1, 1, 0.5]},
+            {"circle": [0, 0, 0.3]},
+            {"line": [60, -60, 70, 70], "width": 30, "color": "#AA00AA"}]})", 17312120952343283323ull},
+        {R"({"shape": "picture", "size": 37, "parts": [
+            {"box": [0, 0, 100, 100], "color": "#102030"},
+            {"poly": [[-30, -40], [-30, 40], [42, 0]]},
+            {"ring": [0, 0, 49], "width": 1.5, "color": "#FFCC00"}]})", 9747146770854276959ull},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        GeneratedImage img;
+        ASSERT_TRUE(SpriteGenerator::Generate(nlohmann::json::parse(c.desc), img, error)) << error;
+        uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes
+        for (uint8_t b : img.rgba) h = (h ^ b) * 1099511628211ull;
+        EXPECT_EQ(h, c.hash) << c.desc;
+    }
+}
+
 TEST(ImageGeometry, EveryContentSpriteLoads) {
     for (const char* name : {"RoundedRect", "RoundedRectSmall", "Pill", "Circle", "Ring", "SoftShadow", "Coin", "Gem",
                              "Cross", "Check", "FlagJapan", "FlagSweden", "FlagBrazil", "FlagTurkey"}) {
@@ -238,8 +274,8 @@ TEST(ImageGeometry, EveryContentSpriteLoads) {
         SpritePtr s = Sprite::LoadAsset(test::kContent, name, error);
         ASSERT_TRUE(s) << name << ": " << error;
         ASSERT_TRUE(s->texture);
-        const auto& px = s->texture->pixels();
-        int w = s->texture->width(), h = s->texture->height();
+        const std::vector<uint8_t> px = s->Pixels();
+        int w = int(s->rect.width), h = int(s->rect.height);
         // Something drawn, clear in the corner.
         ASSERT_EQ(px.size(), size_t(w) * h * 4);
         EXPECT_EQ(px[3], 0) << name;

@@ -12,6 +12,10 @@
 #include "DemoMenu.h"
 #include "platform/render/RenderSurface.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/SpriteAtlas.h"
+#include "platform/ui/SpriteGenerator.h"
+#include "platform/ui/UIMeshBuilder.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -106,6 +110,66 @@ TEST(UIScreenshot, DemoMenuDrawsWithTheRealRenderer) {
             white += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
         }
     EXPECT_GT(white, 200) << "the LEVEL label";
+    Renderer::Shutdown();
+}
+
+// A generated sprite packed into an atlas page draws the same pixels as the
+// same image in a clamped texture of its own, magnified, minified, at
+// fractional positions and 9-sliced; a plain quad draws the same white.
+TEST(UIScreenshot, AtlasSpritesDrawTheSamePixelsAsTheirOwnTextures) {
+    OffscreenSurface surface;
+    std::string error;
+    if (!surface.Open(320, 320, error)) GTEST_SKIP() << "no GL window here: " << error;
+    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
+    Renderer::SetScreenSize(320, 320);
+
+    struct Case {
+        const char* name;
+        GeneratedImage image;
+    };
+    std::vector<Case> cases = {{"rounded rect", SpriteGenerator::RoundedRect(128, 128, 40)},
+                               {"circle", SpriteGenerator::Circle(64)},
+                               {"coin", SpriteGenerator::Coin(128)}};
+    SpriteAtlas::Reset();
+    SpriteAtlas::Add(40, 24, cases[0].image.rgba.data());  // a neighbour already on the page
+    for (const Case& c : cases) {
+        auto own = Texture::FromPixels(c.image.width, c.image.height, c.image.rgba.data(), "own");
+        own->wrapMode = WrapMode::Clamp;
+        own->mipmaps = false;
+        SpriteAtlas::Placement placed = SpriteAtlas::Add(c.image.width, c.image.height, c.image.rgba.data());
+        ASSERT_TRUE(placed.texture) << c.name;
+        Vector2 size{float(placed.texture->width()), float(placed.texture->height())};
+        Vector2 uv0 = Vector2(placed.rect.x, placed.rect.y) / size;
+        Vector2 uv1 = Vector2(placed.rect.x + placed.rect.width, placed.rect.y + placed.rect.height) / size;
+        Vector2 inset = Vector2(30, 30) / size;  // 9-slice corners, in the atlas's texture coordinates
+        Vector2 ownInset = Vector2(30.0f / c.image.width, 30.0f / c.image.height);
+
+        auto draw = [&](Texture* tex, Vector2 a, Vector2 b, Vector2 in) {
+            UIDrawList list;
+            UIMeshBuilder mb(list);
+            mb.Quad({0, 0, 320, 320}, {0, 0}, {1, 1}, {0.2f, 0.3f, 0.4f, 1}, Texture::White().get());
+            mb.Quad({10.3f, 7.6f, 211.7f, 173.2f}, a, b, {1, 0.9f, 0.8f, 1}, tex);   // magnified
+            mb.Quad({230.5f, 240.25f, 41.3f, 37.9f}, a, b, {1, 1, 1, 0.8f}, tex);    // minified
+            // The corner cell of a 9-slice, stretched: its texture coordinates end inside the sprite.
+            mb.Quad({240, 20, 70, 150}, a + in, b - in, {1, 1, 1, 1}, tex);
+            mb.Quad({230, 200, 80, 20}, {0, 0}, {1, 1}, {0.9f, 0.5f, 0.1f, 1}, tex == own.get() ? Texture::White().get() : nullptr);
+            Renderer::SubmitUI(list);
+            Pixels px;
+            EXPECT_TRUE(Renderer::ReadPixels(px.w, px.h, px.rgba));
+            Renderer::FinishFrame();
+            return px;
+        };
+        Pixels want = draw(own.get(), {0, 0}, {1, 1}, ownInset);
+        Pixels got = draw(placed.texture.get(), uv0, uv1, inset);
+        ASSERT_EQ(want.rgba.size(), got.rgba.size());
+        int differing = 0, worst = 0;
+        for (size_t i = 0; i < want.rgba.size(); ++i) {
+            int d = std::abs(int(want.rgba[i]) - int(got.rgba[i]));
+            differing += d > 1;
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(differing, 0) << c.name << ": worst channel difference " << worst;
+    }
     Renderer::Shutdown();
 }
 

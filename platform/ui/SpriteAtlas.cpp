@@ -1,0 +1,120 @@
+#include "platform/ui/SpriteAtlas.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/render/Texture.h"
+
+namespace up {
+
+namespace {
+
+constexpr int kWhiteSize = 4;  // pixels; sampled at its centre, so filtering reads pure white
+
+struct Packer {
+    std::shared_ptr<Texture> page;
+    int shelfX = 0, shelfY = 0, shelfH = 0;  // pixels from the top-left
+};
+
+Packer& P() {
+    static Packer p;
+    return p;
+}
+
+std::vector<std::weak_ptr<Texture>>& Pages() {  // pages still alive, for WhiteUV
+    static std::vector<std::weak_ptr<Texture>> pages;
+    return pages;
+}
+
+// Finds room for a w x h block (padding included) on the current page.
+bool Allocate(Packer& p, int w, int h, int& x, int& y) {
+    if (p.shelfX + w > SpriteAtlas::kPageWidth) {
+        p.shelfY += p.shelfH;
+        p.shelfX = 0;
+        p.shelfH = 0;
+    }
+    if (p.shelfY + h > SpriteAtlas::kPageHeight || w > SpriteAtlas::kPageWidth) return false;
+    x = p.shelfX;
+    y = p.shelfY;
+    p.shelfX += w;
+    p.shelfH = std::max(p.shelfH, h);
+    return true;
+}
+
+void OpenPage(Packer& p) {
+    std::vector<uint8_t> blank(size_t(SpriteAtlas::kPageWidth) * SpriteAtlas::kPageHeight * 4, 0);
+    // The white block sits top-left and is the page's first allocation.
+    for (int row = 0; row < kWhiteSize; ++row)
+        std::fill_n(&blank[size_t(row) * SpriteAtlas::kPageWidth * 4], kWhiteSize * 4, uint8_t(255));
+    p.page = Texture::FromPixels(SpriteAtlas::kPageWidth, SpriteAtlas::kPageHeight, blank.data(), "sprite atlas");
+    p.page->wrapMode = WrapMode::Clamp;
+    p.page->mipmaps = false;
+    p.shelfX = kWhiteSize + SpriteAtlas::kPadding;
+    p.shelfY = 0;
+    p.shelfH = kWhiteSize + SpriteAtlas::kPadding;
+    auto& pages = Pages();
+    std::erase_if(pages, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
+    pages.push_back(p.page);
+}
+
+// The image with `pad` copies of its edge pixels on every side.
+std::vector<uint8_t> Padded(int w, int h, const uint8_t* rgba, int pad) {
+    int pw = w + 2 * pad, ph = h + 2 * pad;
+    std::vector<uint8_t> out(size_t(pw) * ph * 4);
+    for (int y = 0; y < ph; ++y) {
+        int sy = std::clamp(y - pad, 0, h - 1);
+        for (int x = 0; x < pw; ++x) {
+            int sx = std::clamp(x - pad, 0, w - 1);
+            std::copy_n(rgba + (size_t(sy) * w + sx) * 4, 4, &out[(size_t(y) * pw + x) * 4]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+SpriteAtlas::Placement SpriteAtlas::Add(int width, int height, const uint8_t* rgba) {
+    Placement out;
+    if (width <= 0 || height <= 0 || !rgba) return out;
+    int bw = width + 2 * kPadding, bh = height + 2 * kPadding;
+    if (bw > kPageWidth || bh > kPageHeight) {  // too big to share a page
+        out.texture = Texture::FromPixels(width, height, rgba, "sprite");
+        out.texture->wrapMode = WrapMode::Clamp;
+        out.texture->mipmaps = false;
+        out.rect = {0, 0, float(width), float(height)};
+        return out;
+    }
+    Packer& p = P();
+    if (!p.page) OpenPage(p);
+    int x = 0, y = 0;
+    if (!Allocate(p, bw, bh, x, y)) {
+        OpenPage(p);
+        Allocate(p, bw, bh, x, y);
+    }
+    std::vector<uint8_t> block = Padded(width, height, rgba, kPadding);
+    p.page->SetPixelsRegion(x, y, bw, bh, block.data());
+    out.texture = p.page;
+    // Sprite rects count from the bottom-left; the page is filled from the top.
+    out.rect = {float(x + kPadding), float(kPageHeight - (y + kPadding + height)), float(width), float(height)};
+    return out;
+}
+
+Texture* SpriteAtlas::CurrentPage() {
+    Packer& p = P();
+    if (!p.page) OpenPage(p);
+    return p.page.get();
+}
+
+bool SpriteAtlas::WhiteUV(const Texture* page, Vector2& uv) {
+    if (!page) return false;
+    const auto& pages = Pages();
+    bool isPage = std::any_of(pages.begin(), pages.end(),
+                              [page](const std::weak_ptr<Texture>& w) { return w.lock().get() == page; });
+    if (!isPage) return false;
+    uv = {kWhiteSize * 0.5f / kPageWidth, 1.0f - kWhiteSize * 0.5f / kPageHeight};
+    return true;
+}
+
+void SpriteAtlas::Reset() { P() = Packer{}; }
+
+}  // namespace up

@@ -1,0 +1,43 @@
+// SpriteAtlas: packs the interface's generated sprites into shared pages, so
+// that panels, icons and plain-coloured quads of the interface draw from one
+// texture and the UI batch is not broken at every image.
+//
+// A page is a fixed size (its sprites' rects never move); a sprite that does
+// not fit opens a new page, one larger than a page gets a texture of its own.
+// Every sprite is surrounded by a copy of its edge pixels, so bilinear
+// sampling at its border reads what a clamped texture of its own would.
+// Each page also holds a small white block: quads without a texture sample it
+// (WhiteUV) and so batch with the sprites around them.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Types.h"
+#include "platform/ui/Rect.h"
+
+namespace up {
+
+class Texture;
+
+class SpriteAtlas {
+public:
+    static constexpr int kPageWidth = 1024;  // pixels
+    static constexpr int kPageHeight = 512;  // pixels
+    static constexpr int kPadding = 2;       // edge copies on each side of a sprite, pixels
+
+    struct Placement {
+        std::shared_ptr<Texture> texture;
+        Rect rect;  // pixels of the texture, origin bottom-left (Sprite::rect)
+    };
+    // Copies an image (rows from the top down, RGBA8) into the current page.
+    static Placement Add(int width, int height, const uint8_t* rgba);
+    // The page that sprites are being packed into now (created if needed).
+    static Texture* CurrentPage();
+    // Texture coordinate of the centre of `page`'s white block, or false when
+    // `page` is not an atlas page.
+    static bool WhiteUV(const Texture* page, Vector2& uv);
+    // Drops the current page (its sprites keep it alive); the next Add opens a fresh one.
+    static void Reset();
+};
+
+}  // namespace up

@@ -1,0 +1,126 @@
+// Sprite atlas: where images land on a page, the edge copies that stand in
+// for clamped sampling, new pages when one is full, and the batching it buys
+// the interface (plain quads join the sprites around them).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/render/Texture.h"
+#include "platform/render/UIDrawList.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteAtlas.h"
+#include "platform/ui/UIMeshBuilder.h"
+
+using namespace up;
+
+namespace {
+
+// A w x h image whose every pixel tells its own coordinates (rows from the top).
+std::vector<uint8_t> Numbered(int w, int h) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = 77, p[3] = uint8_t(100 + x + y);
+        }
+    return px;
+}
+
+// The page pixel at (x, y) counted from the page's top-left.
+const uint8_t* PageAt(const Texture& page, int x, int y) { return &page.pixels()[(size_t(y) * page.width() + x) * 4]; }
+
+TEST(SpriteAtlas, ImagesLandInTheirRectsWithEdgeCopiesAround) {
+    SpriteAtlas::Reset();
+    struct Size { int w, h; };
+    std::vector<Size> sizes = {{20, 12}, {64, 64}, {3, 90}, {1, 1}};
+    std::vector<SpriteAtlas::Placement> placed;
+    for (Size s : sizes) placed.push_back(SpriteAtlas::Add(s.w, s.h, Numbered(s.w, s.h).data()));
+    const int pad = SpriteAtlas::kPadding;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SpriteAtlas::Placement& p = placed[i];
+        ASSERT_TRUE(p.texture);
+        EXPECT_EQ(p.texture.get(), placed[0].texture.get()) << "small sprites share one page";
+        EXPECT_EQ(p.rect.width, float(sizes[i].w));
+        EXPECT_EQ(p.rect.height, float(sizes[i].h));
+        // Rects count from the bottom-left; the image's top row is the rect's top.
+        int left = int(p.rect.x), top = p.texture->height() - int(p.rect.y + p.rect.height);
+        for (int y = -pad; y < sizes[i].h + pad; ++y)
+            for (int x = -pad; x < sizes[i].w + pad; ++x) {
+                int sx = std::clamp(x, 0, sizes[i].w - 1), sy = std::clamp(y, 0, sizes[i].h - 1);
+                const uint8_t* got = PageAt(*p.texture, left + x, top + y);
+                ASSERT_EQ(got[0], uint8_t(sx)) << x << "," << y;
+                ASSERT_EQ(got[1], uint8_t(sy)) << x << "," << y;
+                ASSERT_EQ(got[3], uint8_t(100 + sx + sy)) << x << "," << y;
+            }
+        Sprite sprite;
+        sprite.texture = p.texture;
+        sprite.rect = p.rect;
+        EXPECT_EQ(sprite.Pixels(), Numbered(sizes[i].w, sizes[i].h)) << "a sprite reads back its own image";
+        // No two sprites' padded blocks overlap.
+        for (size_t j = 0; j < i; ++j) {
+            const Rect& a = placed[j].rect;
+            const Rect& b = p.rect;
+            bool apart = a.x + a.width + 2 * pad <= b.x || b.x + b.width + 2 * pad <= a.x ||
+                         a.y + a.height + 2 * pad <= b.y || b.y + b.height + 2 * pad <= a.y;
+            EXPECT_TRUE(apart) << "sprites " << j << " and " << i;
+        }
+    }
+    Vector2 uv;
+    ASSERT_TRUE(SpriteAtlas::WhiteUV(placed[0].texture.get(), uv));
+    int wx = int(uv.x * placed[0].texture->width()), wy = int((1 - uv.y) * placed[0].texture->height());
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(PageAt(*placed[0].texture, wx + dx, wy + dy)[ch], 255);
+    EXPECT_FALSE(SpriteAtlas::WhiteUV(Texture::White().get(), uv)) << "an ordinary texture is not a page";
+}
+
+TEST(SpriteAtlas, AFullPageOpensAnotherAndAHugeImageGetsItsOwnTexture) {
+    SpriteAtlas::Reset();
+    std::vector<uint8_t> big = Numbered(300, 200);
+    Texture* first = SpriteAtlas::Add(300, 200, big.data()).texture.get();
+    Texture* page = first;
+    int pagesSeen = 1;
+    for (int i = 0; i < 12; ++i) {
+        SpriteAtlas::Placement p = SpriteAtlas::Add(300, 200, big.data());
+        ASSERT_TRUE(p.texture);
+        EXPECT_EQ(p.texture->width(), SpriteAtlas::kPageWidth);
+        if (p.texture.get() != page) ++pagesSeen, page = p.texture.get();
+    }
+    EXPECT_GE(pagesSeen, 2) << "13 images of 300 x 200 do not fit one 1024 x 512 page";
+    std::vector<uint8_t> huge = Numbered(SpriteAtlas::kPageWidth, 8);
+    SpriteAtlas::Placement alone = SpriteAtlas::Add(SpriteAtlas::kPageWidth, 8, huge.data());
+    ASSERT_TRUE(alone.texture);
+    EXPECT_EQ(alone.texture->width(), SpriteAtlas::kPageWidth);
+    EXPECT_EQ(alone.texture->height(), 8);
+    EXPECT_EQ(alone.texture->wrapMode, WrapMode::Clamp);
+    Vector2 uv;
+    EXPECT_FALSE(SpriteAtlas::WhiteUV(alone.texture.get(), uv));
+    EXPECT_FALSE(SpriteAtlas::Add(0, 5, huge.data()).texture) << "an empty image places nothing";
+}
+
+TEST(SpriteAtlas, PlainQuadsBetweenSpritesStayInTheirBatch) {
+    SpriteAtlas::Reset();
+    std::vector<uint8_t> px = Numbered(16, 16);
+    SpriteAtlas::Placement icon = SpriteAtlas::Add(16, 16, px.data());
+    UIDrawList list;
+    UIMeshBuilder mb(list);
+    mb.Quad({0, 0, 10, 10}, {0, 0}, {1, 1}, {1, 1, 1, 1}, icon.texture.get());
+    mb.Quad({0, 0, 10, 10}, {0, 0}, {1, 1}, {1, 0, 0, 1}, nullptr);  // a plain panel
+    Vector2 fan[3] = {{0, 0}, {4, 0}, {0, 4}}, fanUV[3] = {{0, 0}, {1, 0}, {0, 1}};
+    mb.Fan(fan, fanUV, 3, {0, 1, 0, 1}, nullptr);
+    mb.Quad({0, 0, 10, 10}, {0, 0}, {1, 1}, {1, 1, 1, 1}, icon.texture.get());
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].texture, icon.texture.get());
+    Vector2 white;
+    ASSERT_TRUE(SpriteAtlas::WhiteUV(icon.texture.get(), white));
+    for (size_t v = 4; v < 11; ++v) EXPECT_EQ(list.vertices[v].uv, white) << "plain vertex " << v;
+    // After another texture, a plain quad starts on the current page.
+    auto other = Texture::FromPixels(16, 16, px.data());
+    mb.Quad({0, 0, 10, 10}, {0, 0}, {1, 1}, {1, 1, 1, 1}, other.get());
+    mb.Quad({0, 0, 10, 10}, {0, 0}, {1, 1}, {1, 1, 1, 1}, nullptr);
+    ASSERT_EQ(list.commands.size(), 3u);
+    EXPECT_EQ(list.commands[2].texture, SpriteAtlas::CurrentPage());
+}
+
+}  // namespace
