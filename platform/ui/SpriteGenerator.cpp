@@ -93,11 +93,20 @@ GeneratedImage WhiteShape(int w, int h, const std::function<float(Vector2)>& dis
 
 // Coloured picture from a shading function in unit coordinates (-0.5..0.5,
 // y up), 4x4 supersampled so that inner edges are smooth too.
-GeneratedImage Painted(int size, const std::function<Color(Vector2)>& shade) {
+// `pixelCovered`, when given, is asked first with the square that a pixel's
+// samples span (same coordinates as `shade`); false means `shade` is clear at
+// every one of them, and the pixel is left clear without sampling.
+GeneratedImage Painted(int size, const std::function<Color(Vector2)>& shade,
+                       const std::function<bool(Vector2, Vector2)>& pixelCovered = nullptr) {
     GeneratedImage img = Blank(size, size);
     const int n = 4;
     for (int row = 0; row < img.height; ++row)
         for (int x = 0; x < img.width; ++x) {
+            if (pixelCovered) {
+                Vector2 lo(float(x) / img.width - 0.5f, float(img.height - row - 1) / img.height - 0.5f);
+                Vector2 hi(float(x + 1) / img.width - 0.5f, float(img.height - row) / img.height - 0.5f);
+                if (!pixelCovered(lo, hi)) continue;  // Blank is already clear
+            }
             float r = 0, g = 0, b = 0, a = 0;
             for (int sy = 0; sy < n; ++sy)
                 for (int sx = 0; sx < n; ++sx) {
@@ -439,6 +448,37 @@ struct PicturePart {
     float width = 6, radius = 0;   // ring and line width; box corner radius
     float cosA = 1, sinA = 0;      // box rotation
     Color color = Color::White();
+    Vector2 boundsMin{0, 0}, boundsMax{0, 0};  // every point Inside holds for lies within
+
+    void ComputeBounds() {
+        const float slack = 0.5f;  // canvas units, beyond any rounding of the tests below
+        Vector2 lo, hi;
+        switch (kind) {
+            case CircleK:
+            case RingK: {
+                float reach = std::abs(v[2]) + (kind == RingK ? std::abs(width) * 0.5f : 0.0f);
+                lo = Vector2(v[0], v[1]) - Vector2(reach);
+                hi = Vector2(v[0], v[1]) + Vector2(reach);
+                break;
+            }
+            case BoxK: {  // any rotation: the circle around the box
+                float reach = glm::length(Vector2(v[2], v[3]) * 0.5f);
+                lo = Vector2(v[0], v[1]) - Vector2(reach);
+                hi = Vector2(v[0], v[1]) + Vector2(reach);
+                break;
+            }
+            case LineK:
+                lo = glm::min(Vector2(v[0], v[1]), Vector2(v[2], v[3])) - Vector2(std::abs(width) * 0.5f);
+                hi = glm::max(Vector2(v[0], v[1]), Vector2(v[2], v[3])) + Vector2(std::abs(width) * 0.5f);
+                break;
+            case PolyK:
+                lo = hi = points[0];
+                for (const Vector2& q : points) lo = glm::min(lo, q), hi = glm::max(hi, q);
+                break;
+        }
+        boundsMin = lo - Vector2(slack);
+        boundsMax = hi + Vector2(slack);
+    }
 
     bool Inside(Vector2 p) const {
         switch (kind) {
@@ -542,15 +582,31 @@ bool SpriteGenerator::Picture(int size, const nlohmann::json& parts, GeneratedIm
             part.cosA = std::cos(a);
             part.sinA = std::sin(a);
         }
+        part.ComputeBounds();
         list.push_back(std::move(part));
     }
-    out = Painted(size, [&](Vector2 p) {
-        Vector2 q = p * 100.0f;
-        Color c = Color::Clear();
-        for (const PicturePart& part : list)
-            if (part.Inside(q)) c = Over(c, part.color);
-        return c;
-    });
+    // Only the parts whose bounds reach a pixel are tested at its samples;
+    // they are painted in the same order, so the result is the same.
+    std::vector<const PicturePart*> near;
+    out = Painted(
+        size,
+        [&](Vector2 p) {
+            Vector2 q = p * 100.0f;
+            Color c = Color::Clear();
+            for (const PicturePart* part : near)
+                if (part->Inside(q)) c = Over(c, part->color);
+            return c;
+        },
+        [&](Vector2 lo, Vector2 hi) {
+            lo *= 100.0f;
+            hi *= 100.0f;
+            near.clear();
+            for (const PicturePart& part : list)
+                if (part.boundsMin.x <= hi.x && lo.x <= part.boundsMax.x && part.boundsMin.y <= hi.y &&
+                    lo.y <= part.boundsMax.y)
+                    near.push_back(&part);
+            return !near.empty();
+        });
     return true;
 }
 
