@@ -103,6 +103,19 @@ protected:
     // Advances `seconds` of game time in frames of kFrame.
     void Run(float seconds) { Frames(int(seconds / kFrame + 0.5f)); }
 
+    // A component on a new object (or on `go`), its hooks switched off so
+    // that only the fields and methods the test uses take part.
+    template <class T>
+    T* Passive(const std::string& name) {
+        return PassiveOn<T>(scene.CreateGameObject(name));
+    }
+    template <class T>
+    T* PassiveOn(GameObject* go) {
+        T* c = go->AddComponent<T>();
+        c->SetEnabled(false);
+        return c;
+    }
+
     // Set by a derived fixture before SetUp runs or in its constructor.
     uint64_t seed = EngineContext::kDefaultSeed;
     bool pointerEvents = true;         // false: the interface's pointer events stay out of the frame

@@ -21,15 +21,6 @@ protected:
         };
     }
 
-    // A component on a new object, its hooks switched off so that only the
-    // fields and methods the test uses take part.
-    template <class T>
-    T* Passive(const std::string& name) {
-        T* c = scene.CreateGameObject(name)->AddComponent<T>();
-        c->SetEnabled(false);
-        return c;
-    }
-
     std::vector<int> sceneLoads;
 };
 

@@ -27,8 +27,7 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         GameObject* managers = scene.CreateGameObject("Managers");
-        world = managers->AddComponent<World>();
-        world->SetEnabled(false);
+        world = PassiveOn<World>(managers);
         world->maxWorldSpeed = 120;
         world->isMoving = true;
         managers->AddComponent<Haptics>();
@@ -51,8 +50,7 @@ protected:
         floor->AddComponent<BoxCollider>()->size = {20, 1, 400};
 
         GameObject* goalObject = scene.CreateGameObject("Goal");
-        goal = goalObject->AddComponent<Goal>();
-        goal->SetEnabled(false);
+        goal = PassiveOn<Goal>(goalObject);
         goal->barrier = Ref<GameObject>(scene.CreateGameObject("Barrier", &goalObject->transform()));
         goal->barrier->transform().SetPosition({0, 0, 30});
         Frame();
@@ -166,8 +164,7 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         GameObject* managers = scene.CreateGameObject("Managers");
-        world = managers->AddComponent<World>();
-        world->SetEnabled(false);
+        world = PassiveOn<World>(managers);
         world->maxWorldSpeed = 120;
         managers->AddComponent<Haptics>();
         speed = Spawn("SpeedPrefab")->GetComponent<Speed>();
@@ -178,8 +175,7 @@ protected:
         floor->transform().SetPosition({0, -0.5f, 100});
         floor->AddComponent<BoxCollider>()->size = {6, 1, 240};
         GameObject* goalObject = scene.CreateGameObject("Goal");
-        goal = goalObject->AddComponent<Goal>();
-        goal->SetEnabled(false);
+        goal = PassiveOn<Goal>(goalObject);
         goal->barrier = Ref<GameObject>(scene.CreateGameObject("Barrier", &goalObject->transform()));
         goal->barrier->transform().SetPosition({0, 0, 40});
     }

@@ -26,12 +26,9 @@ protected:
         PlayerFixture::SetUp();
         // Managers the controller asks, without their own frame work.
         GameObject* managers = scene.CreateGameObject("Managers");
-        manager = managers->AddComponent<Manager>();
-        manager->SetEnabled(false);
-        world = managers->AddComponent<World>();
-        world->SetEnabled(false);
-        money = managers->AddComponent<Money>();
-        money->SetEnabled(false);
+        manager = PassiveOn<Manager>(managers);
+        world = PassiveOn<World>(managers);
+        money = PassiveOn<Money>(managers);
         managers->AddComponent<Haptics>();
         player = Spawn("PlayerPrefab");
         movement = player->GetComponent<Movement>();

@@ -20,11 +20,9 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         GameObject* managers = scene.CreateGameObject("Managers");
-        manager = managers->AddComponent<Manager>();
-        manager->SetEnabled(false);  // the run is started by the test, not by a menu
+        manager = PassiveOn<Manager>(managers);  // the run is started by the test, not by a menu
         managers->AddComponent<Haptics>();
-        money = managers->AddComponent<Money>();
-        money->SetEnabled(false);
+        money = PassiveOn<Money>(managers);
         world = Spawn("WorldPrefab")->GetComponent<World>();
         speed = Spawn("SpeedPrefab")->GetComponent<Speed>();
         Spawn("CameraPrefab");

@@ -21,9 +21,8 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         GameObject* managers = scene.CreateGameObject("Managers");
-        world = managers->AddComponent<World>();
-        world->SetEnabled(false);
-        managers->AddComponent<Money>()->SetEnabled(false);
+        world = PassiveOn<World>(managers);
+        PassiveOn<Money>(managers);
         speed = Spawn("SpeedPrefab")->GetComponent<Speed>();
         speed->SetEnabled(false);  // the actual speed stays where the test puts it
         movement = Spawn("PlayerPrefab")->GetComponent<Movement>();

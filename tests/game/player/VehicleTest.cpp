@@ -33,10 +33,8 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         GameObject* managers = scene.CreateGameObject("Managers");
-        world = managers->AddComponent<World>();
-        world->SetEnabled(false);
-        money = managers->AddComponent<Money>();
-        money->SetEnabled(false);
+        world = PassiveOn<World>(managers);
+        money = PassiveOn<Money>(managers);
         managers->AddComponent<Haptics>();
     }
     // The player's vehicle of type `t`, enabled; its first frame not yet run.
