@@ -36,9 +36,7 @@ class MoneyTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        store.SetString("OnboardingShown", "True");
-        BuildGame();
-        Frame();
+        StartInMenu();
         money = Money::instance.Get();
         ASSERT_TRUE(money);
     }

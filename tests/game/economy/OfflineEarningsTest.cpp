@@ -43,9 +43,7 @@ class OfflineEarningsTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        store.SetString("OnboardingShown", "True");
-        BuildGame();
-        Frame();
+        StartInMenu();
         money = Money::instance.Get();
         ui = UIManager::instance.Get();
         ASSERT_TRUE(money && ui);

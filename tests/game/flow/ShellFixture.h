@@ -36,6 +36,14 @@ protected:
         Spawn("UIPrefab");
     }
 
+    // A returning player's level in the menu: the tutorial seen, the game
+    // scene built and its first frame (the start order) run.
+    void StartInMenu() {
+        store.SetString("OnboardingShown", "True");
+        BuildGame();
+        Frame();
+    }
+
     // Finger input in window pixels (origin bottom-left).
     void Press(float x, float y) { Pointer::Inject(true, x, y); }
     void MoveTo(float x, float y) { Pointer::Inject(true, x, y); }

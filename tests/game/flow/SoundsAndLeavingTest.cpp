@@ -18,9 +18,7 @@ class SoundsTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        store.SetString("OnboardingShown", "True");
-        BuildGame();
-        Frame();
+        StartInMenu();
         manager = Manager::instance.Get();
         ASSERT_TRUE(manager);
     }
