@@ -5,6 +5,7 @@
 #include "game/economy/ShopGenerator.h"
 #include "game/economy/VehicleStage.h"
 #include "game/finish/ChestPopup.h"
+#include "game/finish/EndOfLevel.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Manager.h"
 #include "game/flow/SaveKeys.h"
@@ -29,6 +30,10 @@ void Ads::Reflect(Reflector<Ads>& r) {
 
 void Ads::Awake() {
     instance = Ref<Ads>(this);
+    if (LevelManager* boot = LevelManager::instance.Get()) {
+        counts_ = boot->unreportedAds;
+        boot->unreportedAds = {};
+    }
     // The service reports only changes: a later level assumes what an earlier
     // one heard. Set here, before any first frame, because the offline
     // earnings popup reads it on Manager's first frame.
@@ -59,6 +64,13 @@ void Ads::Start() {
 void Ads::OnDestroy() {
     if (listenerId_ != 0 && Platform::ads) Platform::ads->RemoveListener(listenerId_);
     listenerId_ = 0;
+    if (LevelManager* boot = LevelManager::instance.Get()) boot->unreportedAds = counts_;
+}
+
+AdCounts Ads::TakeReportCounts() {
+    AdCounts c = counts_;
+    counts_ = {};
+    return c;
 }
 
 // ---- Ad start and stop ------------------------------------------------------------
@@ -114,6 +126,13 @@ void Ads::AdAvailabilityChanged(bool b) {
     //    are covered while no video is available.
     if (ChestPopup::instance && ChestPopup::instance->collectOverlay) ChestPopup::instance->collectOverlay->SetActive(!b);
     if (powerups && powerups->buttonOverlay) powerups->buttonOverlay->SetActive(!b);
+    // The final screen's tachometer video likewise once the screen is up: it
+    // opens covered when no video is ready, and one that loads while the
+    // needle turns is offered.
+    if (EndOfLevel* eol = EndOfLevel::instance.Get(); eol && eol->finalScreenShown()) {
+        if (eol->buttonOverlay) eol->buttonOverlay->SetActive(!b);
+        if (eol->tachoOverlay) eol->tachoOverlay->SetActive(!b);
+    }
     // 7. The skin shop's video button, while the shop is open.
     if (ui && ui->ShopActive())
         Log::ErrorOnce("Ads.Shop", "Ads: the skin shop is not built yet; its video button does not follow availability");

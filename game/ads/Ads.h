@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/ads/AdCounts.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/Enum.h"
 #include "platform/core/GameObject.h"
@@ -20,14 +21,6 @@ UPSHIFT_ENUM(InterstitialType, Midroll, LevelEnd)
 class Ads : public Component {
 public:
     static inline Ref<Ads> instance;
-
-    // What the ads of this level's scene came to (the report's "ads").
-    struct LevelCounts {
-        int interstitials = 0;  // interstitials that played while this scene was loaded
-        int videos = 0;         // rewarded videos that played
-        int rewards = 0;        // rewarded results that granted (watched to the end)
-        int failed = 0;         // rewarded requests that granted nothing (not filled or closed early)
-    };
 
     // Designer data.
     float interstitialInterval = 90;               // 90, seconds of game time before a mid-run interstitial
@@ -57,7 +50,12 @@ public:
     void AdStarted(const AdShow& show);
     void AdStopped(const AdShow& show);
 
-    const LevelCounts& levelCounts() const { return counts_; }
+    // The ads since the last report line. A level's line is written on its
+    // final screen; the tachometer video and the level-end interstitial come
+    // after it, so they are carried over the reload into the next line.
+    const AdCounts& levelCounts() const { return counts_; }
+    // Returns the counts for a report line and starts counting afresh.
+    AdCounts TakeReportCounts();
 
     static void Reflect(Reflector<Ads>& r);
 
@@ -68,7 +66,7 @@ private:
     int listenerId_ = 0;  // 0 = no handlers registered
     bool isFirstSession_ = true;
     bool midrollPlayed_ = false;
-    LevelCounts counts_;
+    AdCounts counts_;
     // Whether the latest rewarded request started playing: a failure before
     // it did is a no-fill, after it a video closed early.
     std::shared_ptr<bool> rewardedStarted_;

@@ -5,7 +5,9 @@
 
 #include "game/economy/Button.h"
 #include "game/economy/Money.h"
+#include "game/economy/ShopButton.h"
 #include "game/economy/ShopGenerator.h"
+#include "game/economy/VehicleStage.h"
 #include "game/economy/VehicleButton.h"
 #include "game/finish/ChestPopup.h"
 #include "game/finish/Goal.h"
@@ -70,6 +72,11 @@ void AutoPlayer::Tick(Scene& scene) {
         Release();
         return;
     }
+    // An ad is showing: the game stands still until it closes itself.
+    if (Time::timeScale == 0) {
+        lastAction_ = "watch ad";
+        return;
+    }
     Movement* movement = Movement::instance.Get();
     World* world = World::instance.Get();
     UIManager* ui = UIManager::instance.Get();
@@ -79,9 +86,10 @@ void AutoPlayer::Tick(Scene& scene) {
     // 1. Popups first, as a person would: take the offline earnings.
     if (money && money->offlineEarningsPopupActive) {
         if (hand_ == Hand::Holding) Release();
-        if (framesSinceTap_ > tapCooldownFrames) TapButton(scene, "OfflineEarningsCollect");
+        AnswerOfflinePopup(scene);
         return;
     }
+    offlineDecided_ = offlineDoubling_ = offlineVideoAsked_ = false;
     // 2. A powerup offer holds the ride until it is answered.
     PowerupManager* powerups = PowerupManager::instance.Get();
     if (powerups && powerups->PopupOpen()) {
@@ -102,10 +110,11 @@ void AutoPlayer::Tick(Scene& scene) {
     // 4. Leave finished levels through their buttons.
     if (Goal::instance && !world->isMoving) {
         if (hand_ == Hand::Holding && !movement->isFlying) Release();
-        if (framesSinceTap_ > tapCooldownFrames && !movement->isFlying)
-            if (!TapButton(scene, "But_Deny") && !TapButton(scene, "But_NoThanks")) TapButton(scene, "But_ToMenu");
+        if (framesSinceTap_ > tapCooldownFrames && !movement->isFlying) LeaveEndScreen(scene);
         return;
     }
+    endDecided_ = endVideo_ = endVideoAsked_ = false;
+    endFrames_ = 0;
     // 5. Not riding yet: put the finger down low on the screen and drag sideways.
     float w = float(Screen::width), h = float(Screen::height);
     if (!world->isMoving) {
@@ -126,8 +135,11 @@ void AutoPlayer::Tick(Scene& scene) {
     //    press is measured from where it lands, so the steering drag starts on
     //    the next frame.
     ++framesSinceBuy_;
-    if (!movement->isFlying && framesSinceBuy_ > buyCooldownFrames)
-        if (Button* b = ChooseButton(); b && TapUpgrade(*b)) return;
+    if (!movement->isFlying && framesSinceBuy_ > buyCooldownFrames) {
+        Button* b = ChooseButton();
+        if (!b) b = ChooseUpgradeVideo();
+        if (b && TapUpgrade(*b)) return;
+    }
     if (hand_ == Hand::Up) {
         if (movement->currentVehicle && movement->currentVehicle->model)
             vehicleXAtPress_ = movement->currentVehicle->model->position().x;
@@ -164,8 +176,62 @@ bool AutoPlayer::TapUpgrade(Button& b) {
     hand_ = Hand::Tapping;
     framesSinceTap_ = 0;
     framesSinceBuy_ = 0;
+    upgradeOfferDecided_ = false;  // a purchase may bring a new offer
     lastAction_ = "buy " + b.gameObject().name;
     return true;
+}
+
+Button* AutoPlayer::ChooseUpgradeVideo() {
+    bool video = Ads::instance && Ads::instance->rvAvailable;
+    if (!video || !ShopGenerator::instance || !ShopGenerator::instance->currentStage) return nullptr;
+    for (const Ref<ShopButton>& ref : ShopGenerator::instance->currentStage->upgradeButtons) {
+        ShopButton* b = ref.Get();
+        if (!b || !b->activeRV || !b->gameObject().activeInHierarchy()) continue;
+        // One draw for the offer; a declined offer is left alone until the next
+        // purchase, a taken one is tapped (over two frames, see TapUpgrade).
+        if (!upgradeOfferDecided_) {
+            upgradeOfferDecided_ = true;
+            upgradeVideoPick_ = Random::value() < upgradeVideoChance ? ref : Ref<ShopButton>();
+        }
+        return upgradeVideoPick_.Get() == b ? b : nullptr;
+    }
+    return nullptr;
+}
+
+void AutoPlayer::AnswerOfflinePopup(Scene& scene) {
+    if (framesSinceTap_ <= tapCooldownFrames) return;
+    if (!offlineDecided_) {
+        offlineDecided_ = true;
+        bool video = Ads::instance && Ads::instance->rvAvailable;
+        offlineDoubling_ = video && Random::value() < doubleOfflineChance;
+    }
+    if (offlineDoubling_ && !offlineVideoAsked_ && TapButton(scene, "OfflineEarningsRV")) {
+        offlineVideoAsked_ = true;
+        return;
+    }
+    // Declined, or the video did not pay: take the coins as they are.
+    TapButton(scene, "OfflineEarningsCollect");
+}
+
+void AutoPlayer::LeaveEndScreen(Scene& scene) {
+    // The final screen's tachometer video: watched a moment (a video may
+    // become available meanwhile), then taken by chance or declined.
+    bool tachoShown = false;
+    for (UIButton* b : scene.FindObjectsOfType<UIButton>())
+        for (const auto& call : b->onClick)
+            tachoShown = tachoShown || (call.method == "But_MultiplierRV" && b->interactable);
+    bool video = Ads::instance && Ads::instance->rvAvailable;
+    if (tachoShown && !endDecided_) {
+        if (!video && ++endFrames_ < endScreenWaitFrames) return;
+        endDecided_ = true;
+        endVideo_ = video && Random::value() < multiplierVideoChance;
+    }
+    if (endVideo_ && !endVideoAsked_ && TapButton(scene, "But_MultiplierRV")) {
+        endVideoAsked_ = true;
+        return;
+    }
+    // No video, or it did not pay: no thanks.
+    if (!TapButton(scene, "But_Deny") && !TapButton(scene, "But_NoThanks")) TapButton(scene, "But_ToMenu");
 }
 
 void AutoPlayer::AnswerPowerupOffer(Scene& scene) {

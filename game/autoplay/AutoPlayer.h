@@ -4,16 +4,20 @@
 // drag, steers toward the rivals and coins ahead while holding the finger
 // down, and lifts the finger now and then to tap an affordable upgrade
 // button: the next vehicle as soon as it can pay for it, else the cheapest
-// upgrade.
+// upgrade. Rewarded offers (offline double, upgrade videos, powerups, chest,
+// tachometer) are taken by a seeded chance when a video is available; while
+// an ad shows the bot waits for it to end.
 #pragma once
 
 #include <string>
 
+#include "platform/core/Ref.h"
 #include "platform/core/Types.h"
 
 namespace up {
 
 class Button;
+class ShopButton;
 class Scene;
 class UIButton;
 
@@ -27,6 +31,10 @@ public:
     int offerWaitFrames = 30;   // 30, frames a powerup offer shows (its card opening) before it is answered
     float acceptOfferChance = 0.75f; // 0.75, share of powerup offers taken with a video when one is available
     float openChestChance = 0.5f;    // 0.5, share of chest offers opened with a video when one is available
+    float doubleOfflineChance = 0.5f;   // 0.5, share of offline-earnings popups doubled with a video
+    float upgradeVideoChance = 0.3f;    // 0.3, share of upgrade-button video offers taken
+    float multiplierVideoChance = 0.5f; // 0.5, share of end screens left through the tachometer video
+    int endScreenWaitFrames = 150;      // 150, frames the needle is watched for a video to turn up before leaving
 
     // Decides this frame's pointer input; call once before each frame.
     void Tick(Scene& scene);
@@ -51,6 +59,12 @@ private:
     void AnswerPowerupOffer(Scene& scene);
     // The chest popup: opens it for a video now and then, else (or after a failed video) declines.
     void AnswerChestOffer(Scene& scene);
+    // The offline-earnings popup: doubled by a video now and then, else (or after a failed video) collected.
+    void AnswerOfflinePopup(Scene& scene);
+    // The end screen: the tachometer video now and then, else (or after a failed one) no thanks.
+    void LeaveEndScreen(Scene& scene);
+    // An upgrade button offering a video the bot decided to take, or none.
+    Button* ChooseUpgradeVideo();
     // The x of the nearest gate ahead worth riding through, if any.
     bool GateAhead(const Vector3& me, float& x) const;
 
@@ -66,6 +80,11 @@ private:
     bool chestDecided_ = false, chestOpening_ = false, chestVideoAsked_ = false;
     int chestFrames_ = 0;
     int offerFrames_ = 0;  // frames the current offer has shown
+    bool offlineDecided_ = false, offlineDoubling_ = false, offlineVideoAsked_ = false;
+    bool endDecided_ = false, endVideo_ = false, endVideoAsked_ = false;
+    int endFrames_ = 0;  // frames the final screen has waited without a video
+    Ref<ShopButton> upgradeVideoPick_;  // the offer the bot decided to take, if any
+    bool upgradeOfferDecided_ = false;  // drawn for the offer showing now; drawn again after the next purchase
 };
 
 }  // namespace up

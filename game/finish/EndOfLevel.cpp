@@ -128,6 +128,15 @@ void EndOfLevel::ReportLevel(int completedLevel, int reward) {
     j["rivals"] = BotManager::instance ? BotManager::instance->knockedOffCount : 0;  // knocked off in this level
     // The powerups activated in this level, by name, in order ("Rainbow" once for all three).
     j["powerups"] = PowerupManager::instance ? PowerupManager::instance->activated() : std::vector<std::string>{};
+    // Ads since the previous line: this level's, and the previous level's
+    // tachometer video and closing interstitial, which came after its line.
+    if (Ads::instance) {
+        AdCounts ads = Ads::instance->TakeReportCounts();
+        j["ads"] = {{"interstitials", ads.interstitials}, {"videos", ads.videos}, {"rewards", ads.rewards},
+                    {"failed", ads.failed}};
+    } else {
+        j["ads"] = nullptr;
+    }
     j["coinsSpent"] = rounded(money ? money->coinsSpent : 0.0, 100);  // on upgrade buttons, this level
     j["bought"] = money ? money->bought : 0;                             // upgrade purchases, this level
     j["seconds"] = rounded(Time::time - levelStartTime_, 100);

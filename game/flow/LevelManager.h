@@ -2,6 +2,7 @@
 // advertising service once per application start and loads the game scene.
 #pragma once
 
+#include "game/ads/AdCounts.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -14,6 +15,7 @@ public:
 
     bool firstLevelInSession = true;  // false once the player has left a level
     int gameSceneIndex = 1;           // 1, the scene that holds one level
+    AdCounts unreportedAds;           // ads not yet on a report line, kept over the scene load by Ads
 
     // The first one created: kept through scene loads, fills instance and
     // initialises the ad service with settings' "adAppKey". Later ones do nothing.

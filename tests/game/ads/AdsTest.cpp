@@ -305,7 +305,7 @@ TEST_F(AdsTest, OnlyAVideoWatchedToTheEndWhileItsPopupIsOpenPays) {
     EXPECT_FLOAT_EQ(money.money, before + offered) << "the popup was gone when the result came";
     EXPECT_EQ(ads.rewardedRequests,
               (std::vector<std::string>{"DoubleOfflineEarnings", "DoubleOfflineEarnings", "DoubleOfflineEarnings"}));
-    Ads::LevelCounts c = Ads::instance->levelCounts();
+    AdCounts c = Ads::instance->levelCounts();
     EXPECT_EQ(c.videos, 1);
     EXPECT_EQ(c.rewards, 1);
     EXPECT_EQ(c.failed, 2);

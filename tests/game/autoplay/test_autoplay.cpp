@@ -138,6 +138,7 @@ TEST(AutoplayScreenshot, MenuAndRunShowSkyRoadAndInterface) {
         cl.savePath = save;
         cl.screenshotPath = *png;
         cl.atFrame = png == &menuPng ? 20 : 600;
+        cl.ads = "never";  // the world itself, with no test ad over it
         int code = 0;
         std::string error;
         auto run = Start(cl, code, error);
