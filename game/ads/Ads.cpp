@@ -1,6 +1,7 @@
 #include "game/ads/Ads.h"
 
 #include "game/economy/Money.h"
+#include "game/economy/Shop.h"
 #include "game/economy/ShopButton.h"
 #include "game/economy/ShopGenerator.h"
 #include "game/economy/VehicleStage.h"
@@ -16,6 +17,7 @@
 #include "platform/app/Platform.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
+#include "platform/core/Require.h"
 #include "platform/core/Time.h"
 #include "platform/services/AdService.h"
 #include "platform/services/Analytics.h"
@@ -134,8 +136,10 @@ void Ads::AdAvailabilityChanged(bool b) {
         if (eol->tachoOverlay) eol->tachoOverlay->SetActive(!b);
     }
     // 7. The skin shop's video button, while the shop is open.
-    if (ui && ui->ShopActive())
-        Log::ErrorOnce("Ads.Shop", "Ads: the skin shop is not built yet; its video button does not follow availability");
+    if (ui && ui->ShopActive()) {
+        if (Shop* shop = Require(Shop::instance, "Shop", "Ads.AdAvailabilityChanged"))
+            shop->UpdateCashForRVButtonAvailability(b);
+    }
     // 8. Last, so that every offer above still saw the previous value.
     rvAvailable = b;
 }

@@ -5,10 +5,12 @@
 
 #include "game/ads/Ads.h"
 #include "game/economy/Money.h"
+#include "game/economy/Shop.h"
 #include "game/economy/ShopButton.h"
 #include "game/economy/ShopGenerator.h"
 #include "game/economy/VehicleStage.h"
 #include "game/finish/ChestPopup.h"
+#include "game/finish/EndOfLevel.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Manager.h"
 #include "game/powerups/Pickup.h"
@@ -30,6 +32,7 @@ protected:
         if (withOffers) {
             Spawn("PowerupsPrefab");
             Spawn("EndOfLevelPrefab");
+            Spawn("SkinShopPrefab");
         }
         Frame();
         ASSERT_TRUE(Ads::instance);
@@ -263,6 +266,38 @@ TEST_F(AdsTest, AvailabilityReachesEveryOfferOnScreenAndTheFlagLast) {
     ads.SetRewardedAvailable(true);
     EXPECT_EQ(scene.FindObjectsOfType<Pickup>().size(), gates);
     for (ShopButton* b : row) EXPECT_FALSE(b->activeRV) << b->gameObject().name;
+}
+
+TEST_F(AdsTest, TheSkinShopsVideoButtonFollowsAvailabilityWhileTheShopIsOpen) {
+    Launch(true);
+    ASSERT_TRUE(Shop::instance);
+    Shop& shop = *Shop::instance;
+    ASSERT_TRUE(shop.img_RVOverlay);
+    shop.ShopOpen();
+    ASSERT_TRUE(UIManager::instance->ShopActive());
+    EXPECT_TRUE(shop.img_RVOverlay->activeSelf()) << "no video yet";
+    ads.SetRewardedAvailable(true);
+    EXPECT_FALSE(shop.img_RVOverlay->activeSelf());
+    ads.SetRewardedAvailable(false);
+    EXPECT_TRUE(shop.img_RVOverlay->activeSelf());
+}
+
+TEST_F(AdsTest, AFinalScreenOpenedWithoutAVideoOffersTheTachometerOnceOneLoads) {
+    Launch(true);
+    ASSERT_TRUE(EndOfLevel::instance);
+    EndOfLevel& eol = *EndOfLevel::instance;
+    ASSERT_TRUE(eol.buttonOverlay && eol.tachoOverlay);
+    ads.SetRewardedAvailable(true);  // before the screen: its overlays are not touched
+    ads.SetRewardedAvailable(false);
+    EXPECT_TRUE(eol.buttonOverlay->activeSelf());
+    eol.EnableFinalScreen();
+    EXPECT_TRUE(eol.buttonOverlay->activeSelf()) << "opened without a video: covered";
+    ads.SetRewardedAvailable(true);
+    EXPECT_FALSE(eol.buttonOverlay->activeSelf());
+    EXPECT_FALSE(eol.tachoOverlay->activeSelf());
+    ads.SetRewardedAvailable(false);
+    EXPECT_TRUE(eol.buttonOverlay->activeSelf());
+    EXPECT_TRUE(eol.tachoOverlay->activeSelf());
 }
 
 TEST_F(AdsTest, OnALaterLevelTheOfflinePopupOpensWithItsVideoButtons) {
