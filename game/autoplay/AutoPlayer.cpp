@@ -90,6 +90,7 @@ void AutoPlayer::Tick(Scene& scene) {
         return;
     }
     offlineDecided_ = offlineDoubling_ = offlineVideoAsked_ = false;
+    offlineFrames_ = 0;
     // 2. A powerup offer holds the ride until it is answered.
     PowerupManager* powerups = PowerupManager::instance.Get();
     if (powerups && powerups->PopupOpen()) {
@@ -201,8 +202,10 @@ Button* AutoPlayer::ChooseUpgradeVideo() {
 void AutoPlayer::AnswerOfflinePopup(Scene& scene) {
     if (framesSinceTap_ <= tapCooldownFrames) return;
     if (!offlineDecided_) {
-        offlineDecided_ = true;
+        // A video may still be loading at launch: look at the popup a moment first.
         bool video = Ads::instance && Ads::instance->rvAvailable;
+        if (!video && ++offlineFrames_ < endScreenWaitFrames) return;
+        offlineDecided_ = true;
         offlineDoubling_ = video && Random::value() < doubleOfflineChance;
     }
     if (offlineDoubling_ && !offlineVideoAsked_ && TapButton(scene, "OfflineEarningsRV")) {

@@ -34,7 +34,7 @@ public:
     float doubleOfflineChance = 0.5f;   // 0.5, share of offline-earnings popups doubled with a video
     float upgradeVideoChance = 0.3f;    // 0.3, share of upgrade-button video offers taken
     float multiplierVideoChance = 0.5f; // 0.5, share of end screens left through the tachometer video
-    int endScreenWaitFrames = 150;      // 150, frames the needle is watched for a video to turn up before leaving
+    int endScreenWaitFrames = 150;      // 150, frames an offer (end screen, offline popup) waits for a video to turn up
 
     // Decides this frame's pointer input; call once before each frame.
     void Tick(Scene& scene);
@@ -81,6 +81,7 @@ private:
     int chestFrames_ = 0;
     int offerFrames_ = 0;  // frames the current offer has shown
     bool offlineDecided_ = false, offlineDoubling_ = false, offlineVideoAsked_ = false;
+    int offlineFrames_ = 0;  // frames the offline popup has waited without a video
     bool endDecided_ = false, endVideo_ = false, endVideoAsked_ = false;
     int endFrames_ = 0;  // frames the final screen has waited without a video
     Ref<ShopButton> upgradeVideoPick_;  // the offer the bot decided to take, if any
