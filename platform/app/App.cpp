@@ -7,11 +7,14 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/animation/AlphaTarget.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/app/EngineContext.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/app/FramePacer.h"
+#include "platform/app/Recording.h"
 #include "platform/app/Platform.h"
 #include "platform/app/Window.h"
 #include "platform/input/Pointer.h"
@@ -34,6 +37,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/storage/DeviceClock.h"
 #include "platform/storage/SaveDatabase.h"
 #include "platform/storage/SaveLocation.h"
 #include "platform/storage/SqliteKeyValueStore.h"
@@ -124,7 +128,8 @@ FrameOptions ProgramFrame(TestAdProvider& ads, Window* window) {
 }  // namespace
 
 struct Engine::Impl {
-    CommandLine cl;
+    CommandLine cl;  // the run's flags (a replay's are the recorded ones)
+    std::string argv0;
     GameHooks hooks;
     std::string savePath;
     std::unique_ptr<SaveDatabase> db;
@@ -147,6 +152,21 @@ struct Engine::Impl {
     long long frame = 0;
     double loadMs = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    uint64_t seed = 0;
+    bool unattended = false;  // nobody there to close ads: headless or autoplay
+    // --record: what drives the run goes to the file as it happens.
+    std::unique_ptr<RecordingWriter> recorder;
+    float frameSeconds = 0;
+    // --replay: the recording feeds the pointer, frame times and answers.
+    std::unique_ptr<Recording> replay;
+    std::string replayPath;
+    bool offRecording = false;
+
+    bool PrepareReplay(const CommandLine& given, std::string& error, int& exitCode);
+    bool FillScratchSave(std::string& error, int& exitCode);
+    bool StartRecording(std::string& error, int& exitCode);
+    std::int64_t ReplayAnswer(AnswerKind kind, std::int64_t live);
+    void InstallInputHooks();
 
     // The steps of Start, in order; each false with the reason and exit code.
     bool OpenSave(std::string& error, int& exitCode);
@@ -169,6 +189,7 @@ Scene& Engine::scene() { return *impl_->scene; }
 Window* Engine::window() { return impl_->win; }
 long long Engine::frame() const { return impl_->frame; }
 double Engine::contentLoadMs() const { return impl_->loadMs; }
+const CommandLine& Engine::commandLine() const { return impl_->cl; }
 
 namespace {
 
@@ -198,7 +219,14 @@ bool Engine::Impl::StartServices(std::string& error, int& exitCode) {
     TestAdSettings adSettings;
     adSettings.fill = TestAdProvider::ParseFill(cl.ads).value_or(AdFill::Always);
     adSettings.seed = uint32_t(cl.seed) | 1u;
-    adSettings.autoClose = cl.headless || cl.autoplay;  // nobody is there to press close
+    adSettings.autoClose = unattended;  // nobody is there to press close
+    if (recorder)
+        adSettings.fillHook = [w = recorder.get()](bool drawn) {
+            w->Answer(AnswerKind::AdFill, drawn);
+            return drawn;
+        };
+    if (replay)
+        adSettings.fillHook = [this](bool drawn) { return ReplayAnswer(AnswerKind::AdFill, drawn) != 0; };
     ads = std::make_unique<TestAdProvider>(adSettings);
     analytics = std::make_unique<JsonlAnalytics>(JsonlAnalytics::PathBesideSave(savePath));
     haptics = std::make_unique<SdlHapticsDevice>();
@@ -266,6 +294,124 @@ bool Engine::Impl::OpenWindow(std::string& error, int& exitCode) {
     return true;
 }
 
+// Replay, before anything: the recording, its flags as the run's, and a
+// scratch save. Display flags (--headless, --gles, --screenshot, --uncapped,
+// --report) and --content come from the replay's own command line.
+bool Engine::Impl::PrepareReplay(const CommandLine& given, std::string& error, int& exitCode) {
+    replayPath = given.replayPath;
+    replay = std::make_unique<Recording>();
+    if (!Recording::Load(given.replayPath, *replay, error)) return Refuse(error, exitCode, error, 2);
+    std::vector<const char*> argv{"upshift"};
+    for (const std::string& f : replay->header.flags) argv.push_back(f.c_str());
+    CommandLine rec;
+    if (!CommandLine::Parse(int(argv.size()), argv.data(), rec, error))
+        return Refuse(error, exitCode, "cannot replay " + given.replayPath + ": its flags do not parse: " + error, 2);
+    std::string recordedSave = rec.savePath.empty() ? DefaultSavePath() : rec.savePath;
+    std::string scratch = given.savePath.empty()
+                              ? (fs::temp_directory_path() / ("upshift-replay-" + std::to_string(::getpid()) + ".db")).string()
+                              : given.savePath;
+    std::error_code ec;
+    if (fs::weakly_canonical(scratch, ec) == fs::weakly_canonical(recordedSave, ec))
+        return Refuse(error, exitCode, "a replay never writes to the recorded save " + recordedSave + "; give --save another path", 2);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(scratch + suffix, ec);
+    unattended = rec.headless || rec.autoplay;
+    rec.seed = replay->header.seed;
+    rec.seedGiven = true;
+    rec.savePath = scratch;
+    rec.headless = given.headless;
+    rec.gles = given.gles;
+    rec.uncapped = given.uncapped;
+    rec.screenshotPath = given.screenshotPath;
+    rec.atFrame = given.atFrame;
+    rec.report = rec.report || given.report;
+    if (!given.contentDir.empty()) rec.contentDir = given.contentDir;
+    rec.frames = (long long)replay->frames.size();
+    rec.replayPath = given.replayPath;
+    cl = rec;
+    return true;
+}
+
+// The recorded save's rows into the fresh scratch save, as one write.
+bool Engine::Impl::FillScratchSave(std::string& error, int& exitCode) {
+    bool ok = db->Exec("BEGIN");
+    for (const RecordedRow& r : replay->header.rows)
+        ok = ok && db->Query("INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)",
+                             {r.key, std::int64_t(r.type), r.value});
+    ok = db->Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+    if (!ok) return Refuse(error, exitCode, "cannot fill the scratch save " + savePath + " for the replay", 3);
+    // From here on the game's clock readings come from the recording, as they went to it.
+    DeviceClock::readingHook = [this](bool local, std::int64_t live) {
+        return ReplayAnswer(local ? AnswerKind::LocalClock : AnswerKind::UtcClock, live);
+    };
+    return true;
+}
+
+// Record, after the save opens: the header (seed, flags, content hash, the
+// save's rows), then every clock reading from here on.
+bool Engine::Impl::StartRecording(std::string& error, int& exitCode) {
+    RecordingHeader h;
+    h.seed = seed;
+    h.flags = cl.flags;
+    h.contentHash = HashContentFolder(FindContentDir(cl, hooks, argv0.c_str()));
+    std::vector<DbRow> rows;
+    db->Query("SELECT key, type, value FROM kv ORDER BY key", {}, &rows);
+    for (DbRow& row : rows) {
+        RecordedRow r;
+        const auto* key = std::get_if<std::string>(&row[0]);
+        const auto* type = std::get_if<std::int64_t>(&row[1]);
+        if (!key || !type) continue;
+        r.key = *key;
+        r.type = int(*type);
+        const DbValue& v = row[2];
+        // Stored as its type reads it, so the scratch save reads back the same.
+        if (r.type == 0) r.value = std::holds_alternative<double>(v) ? std::int64_t(std::get<double>(v))
+                                   : std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0;
+        else if (r.type == 1) r.value = std::holds_alternative<std::int64_t>(v) ? double(std::get<std::int64_t>(v))
+                                        : std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
+        else if (r.type == 2) r.value = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
+        else continue;
+        h.rows.push_back(std::move(r));
+    }
+    recorder = std::make_unique<RecordingWriter>();
+    if (!recorder->Open(cl.recordPath, h, error)) return Refuse(error, exitCode, error, 2);
+    DeviceClock::readingHook = [w = recorder.get()](bool local, std::int64_t live) {
+        w->Answer(local ? AnswerKind::LocalClock : AnswerKind::UtcClock, live);
+        return live;
+    };
+    return true;
+}
+
+// The next recorded answer when it is of the kind asked; otherwise the run
+// has left the recording (other content, another build): said once, and the
+// live answer is used from then on.
+std::int64_t Engine::Impl::ReplayAnswer(AnswerKind kind, std::int64_t live) {
+    if (!offRecording && !replay->answers.empty() && replay->answers.front().kind == kind) {
+        std::int64_t v = replay->answers.front().value;
+        replay->answers.pop_front();
+        return v;
+    }
+    if (!offRecording)
+        std::fprintf(stderr, "upshift: the replay left the recording at frame %lld (an outside answer it did not hold)\n", frame);
+    offRecording = true;
+    return live;
+}
+
+// Step 1 of each frame: a recording keeps the pointer as read, a replay sets it.
+void Engine::Impl::InstallInputHooks() {
+    if (recorder)
+        frameOptions.readInput = [this] {
+            Pointer::Update();
+            recorder->Frame({Pointer::pressedThisFrame, Pointer::held, Pointer::releasedThisFrame, Pointer::position,
+                             Screen::width, Screen::height, frameSeconds});
+        };
+    if (replay)
+        frameOptions.readInput = [this] {
+            const RecordedFrame& f = replay->frames[size_t(frame - 1)];
+            if (f.screenWidth != Screen::width || f.screenHeight != Screen::height) Screen::SetSize(f.screenWidth, f.screenHeight);
+            Pointer::Set(f.pressed, f.held, f.released, f.position);
+        };
+}
+
 // 5. The boot scene, which loads the game scene.
 void Engine::Impl::LoadBootScene() {
     scene = std::make_unique<Scene>();
@@ -282,12 +428,24 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     Impl& m = *impl_;
     m.cl = cl;
     m.hooks = hooks;
-    Log::SetQuiet(cl.report);
-    EngineContext::Reset(cl.seedGiven ? cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    if (!m.OpenSave(error, exitCode) || !m.StartServices(error, exitCode) || !m.LoadContent(argv0, error, exitCode) ||
-        !m.OpenWindow(error, exitCode))
+    m.argv0 = argv0;
+    if (!cl.replayPath.empty() && !m.PrepareReplay(cl, error, exitCode)) return false;
+    if (!m.replay) m.unattended = m.cl.headless || m.cl.autoplay;  // a replay keeps the recorded run's
+    Log::SetQuiet(m.cl.report);
+    m.seed = m.cl.seedGiven ? m.cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    EngineContext::Reset(m.seed);
+    if (!m.OpenSave(error, exitCode) || (m.replay && !m.FillScratchSave(error, exitCode)) ||
+        (!m.cl.recordPath.empty() && !m.StartRecording(error, exitCode)) || !m.StartServices(error, exitCode) ||
+        !m.LoadContent(argv0, error, exitCode) || !m.OpenWindow(error, exitCode))
         return false;
+    if (m.replay) {
+        std::uint64_t now = HashContentFolder(FindContentDir(m.cl, hooks, argv0));
+        if (now != m.replay->header.contentHash)
+            std::fprintf(stderr, "upshift: %s was recorded on other content (hash %016llx, now %016llx); replaying anyway\n",
+                         m.replayPath.c_str(), (unsigned long long)m.replay->header.contentHash, (unsigned long long)now);
+    }
     m.LoadBootScene();
+    m.InstallInputHooks();
     return true;
 }
 
@@ -314,6 +472,8 @@ bool Engine::Frame(float seconds) {
         }
     }
     if (m.hooks.beforeFrame) m.hooks.beforeFrame();
+    if (m.replay) seconds = m.replay->frames[size_t(m.frame)].seconds;  // the recorded frame's time, windowed or not
+    m.frameSeconds = seconds;
     ++m.frame;
     if (m.win && m.frame == m.cl.atFrame) m.win->RequestScreenshot(m.cl.screenshotPath);
     StepFrame(*m.scene, seconds, m.frameOptions);
@@ -333,6 +493,7 @@ void Engine::Stop() {
         Renderer::Shutdown();
     }
     PhysicsWorld::Release(*m.scene);
+    if (m.recorder) m.recorder->Finish();
 }
 
 int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
@@ -355,7 +516,7 @@ int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
     while (engine.Frame(engine.NextFrameSeconds())) {
     }
     engine.Stop();
-    if (cl.headless && !cl.report) {
+    if (cl.headless && !engine.commandLine().report) {
         char line[256];
         std::snprintf(line, sizeof line, "frames=%lld time=%.3f objects=%zu", engine.frame(), Time::time,
                       engine.scene().ObjectCount());

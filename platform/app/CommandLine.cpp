@@ -30,6 +30,8 @@ std::string CommandLine::Usage() {
            "  --vehicle NAME          start on vehicle NAME without touching the save\n"
            "  --safe-area TOP,BOTTOM  safe-area insets in pixels (for testing phone layouts)\n"
            "  --size WxH              window size in pixels (default 540x960)\n"
+           "  --record FILE           write what drives the run (flags, seed, save, input, outside answers)\n"
+           "  --replay FILE           run a recording again; --save PATH names its scratch save\n"
            "  --uncapped              no pacing to 60 frames a second where the window has no vsync\n"
            "  --help                  this text\n";
 }
@@ -46,6 +48,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& o, std::
             return true;
         };
         std::string_view v;
+        int first = i;
         if (a == "--headless") o.headless = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--report") o.report = true;
@@ -81,6 +84,10 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& o, std::
             if (!value(v)) return false;
             if (v.empty()) { error = "--vehicle needs a vehicle name"; return false; }
             o.vehicle = v;
+        } else if (a == "--record" || a == "--replay") {
+            if (!value(v)) return false;
+            if (v.empty()) { error = std::string(a) + " needs a file path"; return false; }
+            (a == "--record" ? o.recordPath : o.replayPath) = v;
         } else if (a == "--ads") {
             if (!value(v)) return false;
             if (v != "always" && v != "never" && v != "flaky") { error = "--ads must be always, never or flaky, got '" + std::string(v) + "'"; return false; }
@@ -105,10 +112,16 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& o, std::
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return false;
         }
+        if (a != "--record" && a != "--replay")
+            for (int k = first; k <= i; ++k) o.flags.emplace_back(argv[k]);
     }
     if (!o.screenshotPath.empty() && o.headless) {
         // Nothing is drawn without a window; the offscreen video driver draws without a screen.
         error = "--screenshot needs a window, not --headless (use SDL_VIDEODRIVER=offscreen)";
+        return false;
+    }
+    if (!o.recordPath.empty() && !o.replayPath.empty()) {
+        error = "--record and --replay cannot go together";
         return false;
     }
     if (!o.screenshotPath.empty() && o.atFrame < 0) o.atFrame = 1;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace up {
 
@@ -23,6 +24,9 @@ struct CommandLine {
     std::string vehicle;          // start on this vehicle without touching the save
     int safeTop = 0, safeBottom = 0;  // safe-area insets in pixels, for testing
     int width = 540, height = 960;    // window size
+    std::string recordPath;       // write what drives the run to this file
+    std::string replayPath;       // run a recording again (into a scratch save)
+    std::vector<std::string> flags;  // the flags as given, without --record / --replay and their files
     bool uncapped = false;        // a window without vsync is not paced to the target frame rate (benchmarks)
     bool help = false;
 

@@ -40,6 +40,7 @@ public:
     Window* window();  // null when headless
     long long frame() const;
     double contentLoadMs() const;
+    const CommandLine& commandLine() const;  // the run's flags; a replay's are the recorded ones
 
 private:
     struct Impl;

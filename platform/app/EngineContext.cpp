@@ -22,6 +22,7 @@ void EngineContext::Reset(uint64_t seed) {
     Application::quitRequested = false;
     Random::InitState(seed);
     DeviceClock::Unfreeze();
+    DeviceClock::readingHook = nullptr;
     // Input and the screen.
     Pointer::Reset();
     Screen::Reset();

@@ -34,7 +34,8 @@ void RunFixedSteps(Scene& scene, int maxSteps) {
 
 void StepFrame(Scene& scene, float frameSeconds, const FrameOptions& options) {
     // 1. Input, then the clocks.
-    Pointer::Update();
+    if (options.readInput) options.readInput();
+    else Pointer::Update();
     if (options.afterInput) options.afterInput(frameSeconds);
     if (options.pointerEvents) UISystem::Update(scene);
     Time::Advance(frameSeconds);

@@ -23,6 +23,9 @@ class Scene;
 struct FrameOptions {
     bool pointerEvents = true;  // true: interface pointer enter/exit/click run in step 1
     int maxFixedSteps = 8;      // fixed steps per frame before the backlog is dropped
+    // Step 1's pointer read; empty = Pointer::Update(). A recording reads and
+    // keeps it, a replay sets it from the file.
+    std::function<void()> readInput;
     // Step 1, after the pointer is read and before the interface sees it;
     // gets the frame's real seconds.
     std::function<void(float frameSeconds)> afterInput;

@@ -57,6 +57,15 @@ void Pointer::Update() {
     q.erase(q.begin(), q.begin() + long(i));
 }
 
+void Pointer::Set(bool pressed, bool isHeld, bool released, Vector2 at) {
+    Queue().clear();
+    pressedThisFrame = pressed;
+    held = isHeld;
+    releasedThisFrame = released;
+    position = at;
+    if (pressed) pressPosition = at;
+}
+
 void Pointer::Cancel() {
     Queue().clear();
     if (held) {

@@ -32,6 +32,9 @@ public:
     static void QueueDown(float x, float y);
     static void QueueUp(float x, float y);
     static void QueueMove(float x, float y);
+    // Sets this frame's state directly, dropping anything queued (a replay
+    // in place of Update). A press moves pressPosition.
+    static void Set(bool pressed, bool isHeld, bool released, Vector2 at);
     // Drops a held press without a release frame (the window lost focus).
     static void Cancel();
     // Back to the start state with nothing queued (tests, scene restarts).

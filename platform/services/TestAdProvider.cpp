@@ -130,6 +130,11 @@ void TestAdProvider::AdvanceLoad(Slot& slot, AdKind kind, float dt) {
 }
 
 bool TestAdProvider::DrawFill() {
+    bool drawn = DrawLiveFill();
+    return settings_.fillHook ? settings_.fillHook(drawn) : drawn;
+}
+
+bool TestAdProvider::DrawLiveFill() {
     switch (settings_.fill) {
         case AdFill::Always: return true;
         case AdFill::Never: return false;

@@ -40,6 +40,9 @@ struct TestAdSettings {
     float interstitialSeconds = 3.0f;  // default 3, countdown before an interstitial can be closed
     float rewardedSeconds = 5.0f;      // default 5, watch time that earns the reward
     bool autoClose = false;            // default false; true: an ad closes itself when its countdown ends (unattended runs)
+    // Sees each load's fill answer and returns the one that counts (record and
+    // replay of a run); empty = the drawn answer.
+    std::function<bool(bool drawn)> fillHook;
 };
 
 // A rectangle in normalised screen coordinates: 0..1, origin top-left, y down.
@@ -108,6 +111,7 @@ private:
     void StartLoad(Slot& slot, float seconds);
     void AdvanceLoad(Slot& slot, AdKind kind, float dt);
     bool DrawFill();
+    bool DrawLiveFill();
     void Begin(AdKind kind, const std::string& placement, std::function<void(bool)> onResult);
     void AdvanceShowing(float dt);
     void Close();

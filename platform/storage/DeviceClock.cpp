@@ -32,21 +32,26 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 
 }  // namespace
 
-std::int64_t DeviceClock::UtcNow() {
+namespace {
+std::int64_t LiveUtc() {
     if (Frozen().frozen) return Frozen().utcTicks;
     auto since = std::chrono::system_clock::now().time_since_epoch();
     auto hundredNs = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since);
-    return kUnixEpochTicks + hundredNs.count();
+    return DeviceClock::kUnixEpochTicks + hundredNs.count();
 }
 
-std::int64_t DeviceClock::LocalNow() {
+std::int64_t LiveLocal() {
     if (Frozen().frozen) return Frozen().utcTicks + Frozen().localOffsetTicks;
-    std::int64_t utc = UtcNow();
-    std::time_t seconds = std::time_t(ToUnixSeconds(utc));
+    std::int64_t utc = LiveUtc();
+    std::time_t seconds = std::time_t(DeviceClock::ToUnixSeconds(utc));
     std::tm local{};
     localtime_r(&seconds, &local);
-    return utc + std::int64_t(local.tm_gmtoff) * kTicksPerSecond;
+    return utc + std::int64_t(local.tm_gmtoff) * DeviceClock::kTicksPerSecond;
 }
+}  // namespace
+
+std::int64_t DeviceClock::UtcNow() { return readingHook ? readingHook(false, LiveUtc()) : LiveUtc(); }
+std::int64_t DeviceClock::LocalNow() { return readingHook ? readingHook(true, LiveLocal()) : LiveLocal(); }
 
 void DeviceClock::Freeze(std::int64_t utcTicks, std::int64_t localOffsetTicks) {
     Frozen() = {true, utcTicks, localOffsetTicks};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace up {
@@ -35,6 +36,11 @@ public:
     // Moves a frozen clock forward (negative: back).
     static void Advance(std::int64_t ticks);
     static void Unfreeze();
+
+    // Sees every reading (`local`: LocalNow, else UtcNow) and returns the one
+    // the caller gets: a recording keeps it, a replay answers from the file.
+    // Empty = the live reading. Cleared by the engine's reset.
+    static inline std::function<std::int64_t(bool local, std::int64_t live)> readingHook;
 
     static std::int64_t FromUnixSeconds(std::int64_t seconds) { return kUnixEpochTicks + seconds * kTicksPerSecond; }
     // Whole seconds since 1970, rounded toward minus infinity.
