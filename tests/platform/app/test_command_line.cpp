@@ -61,6 +61,33 @@ TEST(CommandLineTest, RefusesBadFlagsWithOneClearLine) {
     }
 }
 
+// A recording keeps the flags that shape the run, not where it was recorded to.
+TEST(CommandLineTest, RecordAndReplayTakeAFileAndStayOutOfTheKeptFlags) {
+    CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(ParseArgs({"--headless", "--record", "run.rec", "--seed", "7", "--ads", "flaky"}, cl, err)) << err;
+    EXPECT_EQ(cl.recordPath, "run.rec");
+    EXPECT_EQ(cl.flags, (std::vector<std::string>{"--headless", "--seed", "7", "--ads", "flaky"}));
+    CommandLine replay;
+    ASSERT_TRUE(ParseArgs({"--replay", "run.rec", "--save", "scratch.db"}, replay, err)) << err;
+    EXPECT_EQ(replay.replayPath, "run.rec");
+    EXPECT_EQ(replay.flags, (std::vector<std::string>{"--save", "scratch.db"}));
+
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    } cases[] = {
+        {{"--record"}, "--record needs a value"},
+        {{"--replay", ""}, "--replay needs a file path"},
+        {{"--record", "a.rec", "--replay", "b.rec"}, "--record and --replay cannot go together"},
+    };
+    for (auto& c : cases) {
+        CommandLine bad;
+        EXPECT_FALSE(ParseArgs(c.args, bad, err));
+        EXPECT_EQ(err, c.error);
+    }
+}
+
 TEST(CommandLineTest, UncappedTurnsPacingOffAndIsOffByDefault) {
     CommandLine cl;
     std::string err;

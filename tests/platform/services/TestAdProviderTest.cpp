@@ -208,9 +208,10 @@ TEST_F(TestAdProviderTest, AvailabilityFollowsLoadsAndEachShownAd) {
 }
 
 // The availability history of a flaky provider that shows and closes every ad it can.
-std::vector<std::pair<int, bool>> Timeline(std::uint32_t seed, AdFill fill = AdFill::Flaky) {
+std::vector<std::pair<int, bool>> Timeline(std::uint32_t seed, AdFill fill = AdFill::Flaky,
+                                          std::function<bool(bool)> fillHook = {}) {
     TestAdProvider ads({.fill = fill, .seed = seed, .loadSeconds = 1.0f, .retrySeconds = 1.0f,
-                        .rewardedSeconds = 1.0f, .autoClose = true});
+                        .rewardedSeconds = 1.0f, .autoClose = true, .fillHook = std::move(fillHook)});
     std::vector<std::pair<int, bool>> timeline;
     int frame = 0;
     ads.AddListener({.rewardedAvailabilityChanged = [&](bool b) { timeline.emplace_back(frame, b); }});
@@ -235,6 +236,22 @@ TEST(TestAdProviderFlaky, TheSameSeedGivesTheSameFillAndOthersDiffer) {
     };
     EXPECT_GT(rises(a), 10);
     EXPECT_LT(rises(a), rises(Timeline(7, AdFill::Always)) - 10);
+}
+
+// A replayed run: the answers a flaky provider drew, fed to one that would
+// never fill, give the same history.
+TEST(TestAdProviderFlaky, TheFillHookKeepsAndReplacesEachAnswer) {
+    std::vector<bool> kept;
+    auto recorded = Timeline(7, AdFill::Flaky, [&](bool drawn) {
+        kept.push_back(drawn);
+        return drawn;
+    });
+    EXPECT_EQ(recorded, Timeline(7)) << "keeping the answers changes nothing";
+    ASSERT_GT(kept.size(), 10u);
+    size_t next = 0;
+    auto replayed = Timeline(7, AdFill::Never, [&](bool) { return next < kept.size() && kept[next++]; });
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_EQ(next, kept.size());
 }
 
 TEST(TestAdProviderKey, KeysAreCheckedAndNeverLoggedInFull) {
