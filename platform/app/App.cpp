@@ -402,7 +402,7 @@ void Engine::Impl::InstallInputHooks() {
         frameOptions.readInput = [this] {
             Pointer::Update();
             recorder->Frame({Pointer::pressedThisFrame, Pointer::held, Pointer::releasedThisFrame, Pointer::position,
-                             Screen::width, Screen::height, frameSeconds});
+                             Screen::width, Screen::height, frameSeconds, paused});
         };
     if (replay)
         frameOptions.readInput = [this] {
@@ -466,10 +466,14 @@ bool Engine::Frame(float seconds) {
     if (m.win) {
         WindowEvents ev = m.win->PollEvents();
         if (ev.quit) return false;
-        if (ev.pause && *ev.pause != m.paused) {
+        if (ev.pause && *ev.pause != m.paused && !m.replay) {
             m.paused = *ev.pause;
             m.scene->BroadcastPause(m.paused);
         }
+    }
+    if (m.replay && m.replay->frames[size_t(m.frame)].paused != m.paused) {  // the recorded run went to the background
+        m.paused = !m.paused;
+        m.scene->BroadcastPause(m.paused);
     }
     if (m.hooks.beforeFrame) m.hooks.beforeFrame();
     if (m.replay) seconds = m.replay->frames[size_t(m.frame)].seconds;  // the recorded frame's time, windowed or not

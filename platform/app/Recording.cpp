@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kMagic[8] = {'U', 'P', 'S', 'H', 'R', 'E', 'C', '\n'};
 enum FrameBits : std::uint8_t {
-    kPressed = 1, kHeld = 2, kReleased = 4, kPosition = 8, kScreen = 16, kSeconds = 32
+    kPressed = 1, kHeld = 2, kReleased = 4, kPosition = 8, kScreen = 16, kSeconds = 32, kPaused = 64
 };
 
 void PutVarint(std::string& out, std::uint64_t v) {
@@ -119,7 +119,8 @@ bool RecordingWriter::Open(const std::string& path, const RecordingHeader& h, st
 
 void RecordingWriter::Frame(const RecordedFrame& f) {
     if (!file_) return;
-    std::uint8_t bits = (f.pressed ? kPressed : 0) | (f.held ? kHeld : 0) | (f.released ? kReleased : 0);
+    std::uint8_t bits = (f.pressed ? kPressed : 0) | (f.held ? kHeld : 0) | (f.released ? kReleased : 0) |
+                        (f.paused ? kPaused : 0);
     bool first = frames_ == 0;
     if (first || f.position.x != last_.position.x || f.position.y != last_.position.y) bits |= kPosition;
     if (first || f.screenWidth != last_.screenWidth || f.screenHeight != last_.screenHeight) bits |= kScreen;
@@ -205,6 +206,7 @@ bool Recording::Load(const std::string& path, Recording& out, std::string& error
             frame.pressed = bits & kPressed;
             frame.held = bits & kHeld;
             frame.released = bits & kReleased;
+            frame.paused = bits & kPaused;
             if (bits & kPosition) {
                 frame.position.x = c.Raw<float>();
                 frame.position.y = c.Raw<float>();
@@ -214,7 +216,7 @@ bool Recording::Load(const std::string& path, Recording& out, std::string& error
                 frame.screenHeight = int(c.Varint());
             }
             if (bits & kSeconds) frame.seconds = c.Raw<float>();
-            if (bits >= 64) return Fail(error, path, "a frame record with unknown bits");
+            if (bits >= 128) return Fail(error, path, "a frame record with unknown bits");
             if (c.ok) out.frames.push_back(frame);
         } else if (tag == 'C' || tag == 'L') {
             std::int64_t& last = tag == 'C' ? utc : local;

@@ -10,7 +10,8 @@
 //            (KeyValueType), value (Int: svarint, Float: f64, Text: string)
 //   records  one tag byte each, in the order they happened:
 //            'F' frame: u8 bits (1 pressed, 2 held, 4 released, 8 position
-//                follows, 16 screen size follows, 32 frame seconds follow),
+//                follows, 16 screen size follows, 32 frame seconds follow,
+//                64 the app is in the background this frame),
 //                then f32 x, f32 y / varint width, height / f32 seconds —
 //                each only when it changed since the last frame
 //            'C' UTC clock reading, 'L' local clock reading: svarint change
@@ -39,12 +40,14 @@ struct RecordedRow {
     DbValue value;  // int64 for Int, double for Float, string for Text
 };
 
-// The pointer after the frame's input step, and the frame's real seconds.
+// The pointer after the frame's input step, the frame's real seconds, and
+// whether the app was in the background.
 struct RecordedFrame {
     bool pressed = false, held = false, released = false;
     Vector2 position{0, 0};
     int screenWidth = 0, screenHeight = 0;
     float seconds = 0;
+    bool paused = false;
 };
 
 // An answer from outside the game, in the order the game asked.

@@ -35,7 +35,7 @@ std::vector<RecordedFrame> SampleFrames() {
         {true, true, false, {270.5f, 100.25f}, 540, 960, 1 / 60.0f},
         {false, true, false, {270.5f, 100.25f}, 540, 960, 1 / 60.0f},
         {false, true, false, {-3.0f, 100.25f}, 1080, 1920, 0.02f},
-        {false, false, true, {-3.0f, 100.25f}, 1080, 1920, 0.02f},
+        {false, false, true, {-3.0f, 100.25f}, 1080, 1920, 0.02f, true},
         {false, false, false, {-3.0f, 100.25f}, 540, 960, 1 / 60.0f},
     };
 }
@@ -96,6 +96,7 @@ TEST(Recording, ReadsBackWhatWasWritten) {
         EXPECT_EQ(a.screenWidth, b.screenWidth) << "frame " << i;
         EXPECT_EQ(a.screenHeight, b.screenHeight) << "frame " << i;
         EXPECT_EQ(a.seconds, b.seconds) << "frame " << i;
+        EXPECT_EQ(a.paused, b.paused) << "frame " << i;
     }
 
     std::vector<std::pair<AnswerKind, std::int64_t>> answers{{AnswerKind::UtcClock, 639337374649593303},
