@@ -4,7 +4,7 @@ TYPE ?= Release
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build run test sanitize bench clean
+.PHONY: deps configure build run test sanitize bench clean web test-web
 
 deps:
 	@bash scripts/install-deps
@@ -37,3 +37,13 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
+
+# The web build: WebAssembly + WebGL 2 in build-web/ (serve that folder over http).
+web:
+	@prefix=$$(bash scripts/install-web-deps | tail -1) && export NODE_PATH=/usr/share/nodejs && \
+	emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPSHIFT_WEB_PREFIX="$$prefix" >/dev/null && \
+	cmake --build build-web -j $(JOBS) --target upshift
+
+# The game in headless Chromium, driven over its DevTools pipe.
+test-web: web
+	node scripts/web-e2e.js build-web

@@ -6,6 +6,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/economy/Money.h"
 #include "game/player/Movement.h"
+#include "game/ui/Onboarding.h"
 #include "game/world/World.h"
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
@@ -27,11 +28,14 @@ int main(int argc, char** argv) {
         if (g_bot && up::Scene::CurrentOrNull()) g_bot->Tick(up::Scene::Current());
     };
     hooks.summary = [] {
-        char buf[160];
+        char buf[200];
         const up::World* w = up::World::instance.Get();
         const up::Money* m = up::Money::instance.Get();
-        std::snprintf(buf, sizeof buf, "level=%d miles=%.4f coins=%.2f gems=%lld", w ? w->currentLevelIndex + 1 : 0,
-                      w ? w->milesProgressed : 0.0f, m ? m->money : 0.0f, m ? (long long)m->gems : 0LL);
+        const up::Onboarding* o = up::Onboarding::instance.Get();
+        bool tutorial = o && o->tutorial && o->tutorial->activeInHierarchy();
+        std::snprintf(buf, sizeof buf, "level=%d miles=%.4f coins=%.2f gems=%lld moving=%d tutorial=%d",
+                      w ? w->currentLevelIndex + 1 : 0, w ? w->milesProgressed : 0.0f, m ? m->money : 0.0f,
+                      m ? (long long)m->gems : 0LL, w && w->isMoving ? 1 : 0, tutorial ? 1 : 0);
         return std::string(buf);
     };
     return up::App::Main(argc, argv, hooks);

@@ -11,6 +11,7 @@
 
 #include "platform/animation/AlphaTarget.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/app/BrowserLoop.h"
 #include "platform/app/EngineContext.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/app/FramePacer.h"
@@ -187,6 +188,7 @@ Engine::~Engine() {
 
 Scene& Engine::scene() { return *impl_->scene; }
 Window* Engine::window() { return impl_->win; }
+SaveDatabase* Engine::save() { return impl_->db.get(); }
 long long Engine::frame() const { return impl_->frame; }
 double Engine::contentLoadMs() const { return impl_->loadMs; }
 const CommandLine& Engine::commandLine() const { return impl_->cl; }
@@ -458,7 +460,7 @@ float Engine::NextFrameSeconds() {
     return impl_->fixedStep ? 1.0f / 60.0f : real;
 }
 
-bool Engine::Frame(float seconds) {
+bool Engine::Frame(float seconds, bool draw) {
     Impl& m = *impl_;
     if (m.stopped || Application::quitRequested) return false;
     if (m.cl.frames >= 0 && m.frame >= m.cl.frames) return false;
@@ -480,7 +482,13 @@ bool Engine::Frame(float seconds) {
     m.frameSeconds = seconds;
     ++m.frame;
     if (m.win && m.frame == m.cl.atFrame) m.win->RequestScreenshot(m.cl.screenshotPath);
-    StepFrame(*m.scene, seconds, m.frameOptions);
+    if (draw) {
+        StepFrame(*m.scene, seconds, m.frameOptions);
+    } else {
+        FrameOptions quiet = m.frameOptions;
+        quiet.render = nullptr;
+        StepFrame(*m.scene, seconds, quiet);
+    }
     if (m.win && m.frame == m.cl.atFrame && m.cl.frames < 0) return false;  // the screenshot was the point of the run
     return true;
 }
@@ -511,19 +519,20 @@ int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
         std::fputs(CommandLine::Usage().c_str(), stdout);
         return 0;
     }
-    Engine engine;
+    auto engine = std::make_unique<Engine>();
     int exitCode = 1;
-    if (!engine.Start(cl, hooks, argv[0], error, exitCode)) {
+    if (!engine->Start(cl, hooks, argv[0], error, exitCode)) {
         std::fprintf(stderr, "upshift: %s\n", error.c_str());
         return exitCode;
     }
-    while (engine.Frame(engine.NextFrameSeconds())) {
+    if (BrowserLoop::Run(engine, hooks)) return 0;  // the page's loop owns the run from here
+    while (engine->Frame(engine->NextFrameSeconds())) {
     }
-    engine.Stop();
-    if (cl.headless && !engine.commandLine().report) {
+    engine->Stop();
+    if (cl.headless && !engine->commandLine().report) {
         char line[256];
-        std::snprintf(line, sizeof line, "frames=%lld time=%.3f objects=%zu", engine.frame(), Time::time,
-                      engine.scene().ObjectCount());
+        std::snprintf(line, sizeof line, "frames=%lld time=%.3f objects=%zu", engine->frame(), Time::time,
+                      engine->scene().ObjectCount());
         std::string summary = line;
         if (hooks.summary) summary += " " + hooks.summary();
         std::printf("%s\n", summary.c_str());

@@ -12,6 +12,7 @@
 
 namespace up {
 
+class SaveDatabase;
 class Scene;
 class Window;
 
@@ -27,7 +28,8 @@ public:
     bool Start(const CommandLine& cl, const GameHooks& hooks, const char* argv0, std::string& error, int& exitCode);
     // One frame of `seconds` (input, fixed steps, updates, waits, animators,
     // late updates, drawing, end of frame). Returns false when the run should end.
-    bool Frame(float seconds);
+    // `draw` false skips drawing and presenting (tools that step many frames at once).
+    bool Frame(float seconds, bool draw = true);
     // The frame time the loop should use now: fixed 1/60 s for reproducible
     // runs, else the real time since the last call. In a window without
     // vsync (and without --uncapped) it first sleeps out the rest of the
@@ -38,6 +40,7 @@ public:
 
     Scene& scene();
     Window* window();  // null when headless
+    SaveDatabase* save();
     long long frame() const;
     double contentLoadMs() const;
     const CommandLine& commandLine() const;  // the run's flags; a replay's are the recorded ones

@@ -233,7 +233,7 @@ public:
         Reflector<B> rb;
         B::Reflect(rb);
         for (auto& [name, compile] : rb.fields)
-            fields[name] = [compile](const Json& j, ParseContext& ctx) -> Applier {
+            fields[name] = [compile = compile](const Json& j, ParseContext& ctx) -> Applier {
                 auto a = compile(j, ctx);
                 return [a](T& obj, InstantiateContext& ic) { a(static_cast<B&>(obj), ic); };
             };
@@ -279,7 +279,7 @@ void RegisterType(const std::string& name) {
     if constexpr (detail::IsReflectedStruct<T>::value) T::Reflect(r);
     auto table = std::make_shared<ComponentFields>();
     for (auto& [fname, compile] : r.fields)
-        table->fields[fname] = [compile](const Json& j, ParseContext& ctx) -> ComponentFields::Applier {
+        table->fields[fname] = [compile = compile](const Json& j, ParseContext& ctx) -> ComponentFields::Applier {
             auto a = compile(j, ctx);
             return [a](Component& c, InstantiateContext& ic) { a(static_cast<T&>(c), ic); };
         };

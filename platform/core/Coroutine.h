@@ -4,12 +4,22 @@
 // A sequence stands still while Time::timeScale is 0 and dies with its owner.
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+#include <experimental/coroutine>  // libc++ before 15 (the web build's compiler)
+#endif
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace up {
+
+#if __has_include(<coroutine>)
+namespace coro = std;
+#else
+namespace coro = std::experimental;
+#endif
 
 class Coroutine {
 public:
@@ -20,13 +30,13 @@ public:
         long long resumeFrame = 0;     // frame counter (of frames with time passing)
         std::function<bool()> until;   // resume when true
 
-        Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Coroutine get_return_object() { return Coroutine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Coroutine() = default;
     explicit Coroutine(Handle h) : h_(h) {}
@@ -47,6 +57,7 @@ private:
 
 // Suspends for `seconds` of scaled game time.
 struct WaitSeconds {
+    constexpr WaitSeconds(float s) : seconds(s) {}  // a constructor, so WaitSeconds(0.4f) builds on every compiler
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Coroutine::Handle h) const noexcept;

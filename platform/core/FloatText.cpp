@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace up {
@@ -42,6 +43,7 @@ Decimal FromScientific(const char* first, const char* last) {
     return d;
 }
 
+#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
 template <typename T>
 Decimal ToDecimal(T v, int significantDigits) {
     char buf[64];
@@ -51,6 +53,28 @@ Decimal ToDecimal(T v, int significantDigits) {
                                  : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     return FromScientific(buf, r.ptr);
 }
+#else
+// Standard libraries without floating-point to_chars (libc++ before 17, the web
+// build's): printf's correctly rounded "%.*e" gives the same digits. The shortest
+// form is the first precision whose text reads back as the same value; that text
+// is then the nearest of the shortest, as to_chars picks it.
+template <typename T>
+Decimal ToDecimal(T v, int significantDigits) {
+    char buf[64];
+    int n = 0;
+    if (significantDigits > 0) {
+        n = std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, double(v));
+    } else {
+        constexpr int kMaxDigits = sizeof(T) == sizeof(float) ? 9 : 17;
+        for (int digits = 1; digits <= kMaxDigits; ++digits) {
+            n = std::snprintf(buf, sizeof buf, "%.*e", digits - 1, double(v));
+            T back = sizeof(T) == sizeof(float) ? T(std::strtof(buf, nullptr)) : T(std::strtod(buf, nullptr));
+            if (back == v) break;
+        }
+    }
+    return FromScientific(buf, buf + n);
+}
+#endif
 
 const char* NonFinite(double v) {
     if (std::isnan(v)) return "NaN";

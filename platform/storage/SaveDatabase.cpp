@@ -339,4 +339,8 @@ bool SaveDatabase::Query(const std::string& sql, std::initializer_list<DbValue> 
 
 int SaveDatabase::ChangedRows() const { return sqlite3_changes(impl_->db); }
 
+long long SaveDatabase::TotalWrites() const { return sqlite3_total_changes(impl_->db); }
+
+bool SaveDatabase::InTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
+
 }  // namespace up

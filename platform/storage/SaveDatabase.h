@@ -51,6 +51,11 @@ public:
 
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int ChangedRows() const;
+    // Rows written since the database opened, and whether a transaction is open:
+    // a mirror of the file (the browser's persistent storage) copies it when the
+    // count has moved and no transaction is open.
+    long long TotalWrites() const;
+    bool InTransaction() const;
 
 private:
     struct Impl;

@@ -1,0 +1,132 @@
+#include "platform/app/BrowserLoop.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "platform/app/App.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Screen.h"
+#include "platform/storage/SaveDatabase.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIButton.h"
+
+extern "C" void upshift_keep_audio_helpers();  // web/library.js
+
+namespace up {
+
+namespace {
+
+struct PageRun {
+    std::unique_ptr<Engine> engine;
+    GameHooks hooks;
+    long long mirroredWrites = -1;  // TotalWrites() when the save was last copied out
+    bool ended = false;
+    std::string state;              // the text upshift_state() hands out
+    std::string buttons;            // the text upshift_buttons() hands out
+};
+
+PageRun* g_run = nullptr;
+
+// The save lives in memory under /save; the page's upshiftSyncSave copies it
+// to IndexedDB. Asked for once per frame in which a write was committed.
+void MirrorSave() {
+    SaveDatabase* db = g_run->engine->save();
+    if (!db || db->InTransaction()) return;
+    long long writes = db->TotalWrites();
+    if (writes == g_run->mirroredWrites) return;
+    g_run->mirroredWrites = writes;
+    EM_ASM({
+        if (Module.upshiftSyncSave) Module.upshiftSyncSave();
+    });
+}
+
+bool Step(float seconds, bool draw = true) {
+    if (g_run->ended) return false;
+    bool goOn = g_run->engine->Frame(seconds, draw);
+    MirrorSave();
+    if (!goOn) {
+        g_run->ended = true;
+        g_run->engine->Stop();
+        MirrorSave();
+        emscripten_cancel_main_loop();
+    }
+    return goOn;
+}
+
+void PageFrame() { Step(g_run->engine->NextFrameSeconds()); }
+
+}  // namespace
+
+bool BrowserLoop::Run(std::unique_ptr<Engine>& engine, const GameHooks& hooks) {
+    upshift_keep_audio_helpers();
+    g_run = new PageRun{std::move(engine), hooks};  // lives as long as the page
+    MirrorSave();
+    // 0: at the display's refresh rate; false: main returns and the page goes on.
+    emscripten_set_main_loop(&PageFrame, 0, false);
+    return true;
+}
+
+}  // namespace up
+
+// The page's (and the browser tests') view of the game: one JSON object with
+// the frame count, whether the run goes on, and the game's own summary text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* upshift_state() {
+    using up::g_run;
+    if (!g_run) return "{}";
+    std::string summary = g_run->hooks.summary ? g_run->hooks.summary() : "";
+    std::string escaped;
+    for (char c : summary) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    g_run->state = "{\"frame\":" + std::to_string(g_run->engine->frame()) +
+                   ",\"running\":" + (g_run->ended ? "false" : "true") + ",\"summary\":\"" + escaped + "\"}";
+    return g_run->state.c_str();
+}
+
+// The buttons a player can press now: each bound method with the centre of its
+// button in window pixels from the top left, and the window's size, so a test
+// can click what a person would see.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* upshift_buttons() {
+    using up::g_run;
+    if (!g_run) return "{}";
+    std::string list;
+    for (up::UIButton* b : g_run->engine->scene().FindObjectsOfType<up::UIButton>()) {
+        auto* rt = b->GetComponent<up::RectTransform>();
+        if (!b->interactable || !rt || b->onClick.empty()) continue;
+        up::Rect r = rt->screenRect();
+        if (r.width <= 0 || r.height <= 0) continue;
+        auto c = r.center();
+        list += (list.empty() ? "" : ",") + std::string("{\"method\":\"") + b->onClick.front().method +
+                "\",\"x\":" + std::to_string(int(c.x)) + ",\"y\":" + std::to_string(int(float(up::Screen::height) - c.y)) + "}";
+    }
+    g_run->buttons = "{\"width\":" + std::to_string(up::Screen::width) + ",\"height\":" +
+                     std::to_string(up::Screen::height) + ",\"buttons\":[" + list + "]}";
+    return g_run->buttons.c_str();
+}
+
+// Steps `frames` frames of 1/60 s at once, drawing only the last (tests drive
+// the game with it instead of waiting on the browser's frame rate). Returns the
+// frame count after.
+extern "C" EMSCRIPTEN_KEEPALIVE double upshift_step(int frames) {
+    using up::g_run;
+    if (!g_run) return -1;
+    for (int i = 0; i < frames && up::Step(1.0f / 60.0f, i == frames - 1); ++i) {
+    }
+    return double(g_run->engine->frame());
+}
+
+#else
+
+namespace up {
+
+bool BrowserLoop::Run(std::unique_ptr<Engine>&, const GameHooks&) { return false; }
+
+}  // namespace up
+
+#endif
