@@ -1,4 +1,6 @@
-// soundgen: synthesises the game's interface clips as 16-bit mono 44.1 kHz WAV files.
+// soundgen: synthesises the game's clips as 16-bit mono WAV files: the short
+// effects at 44.1 kHz, and one seamless music loop per environment at 22.05 kHz
+// (music has nothing above 8 kHz worth the doubled size).
 //
 //   soundgen <output-folder>
 //
@@ -6,7 +8,9 @@
 // into a clip (coin at 0.1 s, boost at 0.07 s, the others at 0.05 s), so each attack
 // begins just after the offset it is played from, with a short ramp so that neither
 // a full play nor an offset play clicks. Peaks are normalised to -6 dBFS and the last
-// 10 ms fade to zero. Output is deterministic: the noise comes from a fixed seed.
+// 10 ms fade to zero. Music loops start at once, are normalised to -12 dBFS (they
+// sit under every effect) and wrap their note tails around, so the last sample
+// flows into the first with no gap or click. Output is deterministic: the noise comes from a fixed seed.
 // Standard library only, so it builds anywhere: g++ -std=c++20 -O2 soundgen.cpp -o soundgen
 
 #include <algorithm>
@@ -19,9 +23,12 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+int kRate = 44100;  // samples per second of the clip being made (music switches it)
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPeak = 0.5012;      // -6 dBFS
+constexpr double kMusicPeak = 0.2512; // -12 dBFS
+constexpr int kEffectRate = 44100;
+constexpr int kMusicRate = 22050;
 constexpr double kEndFade = 0.010;    // seconds of fade-out at the end of every clip
 
 using Signal = std::vector<double>;
@@ -92,7 +99,7 @@ void AddNoise(Signal& s, Noise& rng, double start, double length, double q,
 }
 
 // Scales to the target peak and fades the end to silence.
-void Finish(Signal& s) {
+void FinishClip(Signal& s) {
     double peak = 0;
     for (double v : s) peak = std::max(peak, std::fabs(v));
     if (peak > 0)
@@ -218,6 +225,125 @@ Signal Chest() {
     return s;
 }
 
+// Finish line: a quick bright fanfare, G5 C6 E6 rising into a held G6 with its fifth below.
+Signal Finish() {
+    Signal s(std::size_t(At(0.49)), 0.0);
+    const double notes[] = {783.99, 1046.50, 1318.51};
+    for (int i = 0; i < 3; ++i) AddNote(s, 0.06 + 0.05 * i, 0.12, 0.75, notes[i], 0.002, 0.05, kSoftSquare);
+    AddNote(s, 0.21, 0.28, 1.0, 1567.98, 0.003, 0.14, kSoftSquare);
+    AddNote(s, 0.21, 0.28, 0.6, 1046.50, 0.003, 0.14, kBell);
+    return s;
+}
+
+// Launch off the barrier: a springy boing sweeping up under a rising whoosh.
+Signal Launch() {
+    Signal s(std::size_t(At(0.48)), 0.0);
+    Noise rng(71);
+    AddTone(s, 0.06, 0.4, 1.0, 0.003, 0.14,
+            [](double t) { return (140.0 + 700.0 * std::min(t / 0.22, 1.0)) * (1.0 + 0.09 * std::sin(2 * kPi * 23 * t)); },
+            {{1, 1}, {2, 0.3}, {3, 0.1}});
+    AddNoise(s, rng, 0.06, 0.4, 2.0, [](double t) { return 500.0 * std::pow(6.0, std::min(t / 0.3, 1.0)); },
+             [](double t) { return 0.9 * Env(t, 0.08, 0.12); });
+    return s;
+}
+
+// End-of-level reward: "ta-da", a short pickup then a bright C major chord with coin sparkle on top.
+Signal Reward() {
+    Signal s(std::size_t(At(0.49)), 0.0);
+    AddNote(s, 0.06, 0.08, 0.7, 783.99, 0.002, 0.04, kSoftSquare);
+    const double chord[] = {523.25, 659.26, 783.99, 1046.50};
+    for (double hz : chord) AddNote(s, 0.13, 0.36, 0.5, hz, 0.003, 0.16, kSoftSquare);
+    AddNote(s, 0.16, 0.2, 0.35, 2093.0, 0.002, 0.05, kBell);
+    AddNote(s, 0.22, 0.27, 0.35, 2637.0, 0.002, 0.07, kBell);
+    return s;
+}
+
+// ---- Music loops ------------------------------------------------------------
+
+// One environment's loop: four bars of four beats, one chord per bar. A plucked
+// eighth-note arpeggio over the chord, a bass note on beats 1 and 3, a soft
+// kick on 1 and 3 and a hat on the off-beats; a short lead phrase in the last
+// two bars gives the loop a shape.
+struct MusicStyle {
+    double bpm;
+    std::vector<std::vector<double>> chords;  // Hz of each bar's chord tones, low to high
+    std::vector<std::pair<double, double>> pluck;  // partials of the arpeggio voice
+    double pluckDecay;                         // seconds
+    std::vector<double> lead;                  // Hz per beat of bars 3-4, 0 = rest
+    double hat;                                // level of the off-beat hat, 0..1
+};
+
+Signal Music(const MusicStyle& m, uint32_t seed) {
+    const double beat = 60.0 / m.bpm;
+    const double loop = 16 * beat;
+    const double tail = 1.0;  // seconds of note tails rendered past the end, then wrapped to the start
+    Signal s(std::size_t(At(loop + tail)), 0.0);
+    Noise rng(seed);
+    for (int bar = 0; bar < 4; ++bar) {
+        const std::vector<double>& chord = m.chords[std::size_t(bar) % m.chords.size()];
+        for (int e = 0; e < 8; ++e) {  // eighth notes
+            double t = (bar * 4 + e * 0.5) * beat;
+            const int order[] = {0, 1, 2, 1, 2, 3, 2, 1};
+            double hz = chord[std::size_t(order[e]) % chord.size()] * 2;
+            AddNote(s, t, beat * 1.5, e % 2 == 0 ? 0.5 : 0.38, hz, 0.004, m.pluckDecay, m.pluck);
+        }
+        for (int b = 0; b < 4; b += 2) {
+            double t = (bar * 4 + b) * beat;
+            AddNote(s, t, beat * 1.8, 0.9, chord[0] / 2, 0.01, beat * 0.7, {{1, 1}, {2, 0.3}});
+            AddTone(s, t, 0.2, 0.9, 0.002, 0.05, [](double x) { return 50.0 + 90.0 * std::exp(-x / 0.03); }, {{1, 1}});
+        }
+        for (int b = 0; b < 4 && m.hat > 0; ++b) {
+            double t = (bar * 4 + b + 0.5) * beat;
+            AddNoise(s, rng, t, 0.06, 1.5, [](double) { return 7000.0; },
+                     [h = m.hat](double x) { return h * Env(x, 0.001, 0.012); });
+        }
+    }
+    for (std::size_t i = 0; i < m.lead.size(); ++i)
+        if (m.lead[i] > 0)
+            AddNote(s, (8 + double(i)) * beat, beat * 0.95, 0.55, m.lead[i], 0.01, beat * 0.6, kBell);
+    // Wrap: whatever rang past the end sounds over the loop's start.
+    std::size_t n = std::size_t(At(loop));
+    for (std::size_t i = n; i < s.size(); ++i) s[i - n] += s[i];
+    s.resize(n);
+    double peak = 0;
+    for (double v : s) peak = std::max(peak, std::fabs(v));
+    if (peak > 0)
+        for (double& v : s) v *= kMusicPeak / peak;
+    return s;
+}
+
+// Note frequencies (Hz) used by the loops.
+constexpr double C3 = 130.81, D3 = 146.83, E3 = 164.81, F3 = 174.61, G3 = 196.00, A3 = 220.00, Bb3 = 233.08,
+                 B3 = 246.94, C4 = 261.63, D4 = 293.66, E4 = 329.63, F4 = 349.23, G4 = 392.00, A4 = 440.00,
+                 Bb4 = 466.16, C5 = 523.25, D5 = 587.33, E5 = 659.26, F5 = 698.46, G5 = 783.99, A5 = 880.00;
+
+// City: sunny major pop, C G Am F at 120 beats a minute.
+Signal MusicCity() {
+    return Music({120, {{C3, E3, G3, C4}, {G3, B3, D4, G4}, {A3, C4, E4, A4}, {F3, A3, C4, F4}}, kBell, 0.09,
+                  {E5, G5, A5, G5, E5, D5, C5, 0}, 0.35}, 101);
+}
+// Desert: dusty minor with a flat second, Dm Bb C Dm at 108, a twangy pluck.
+Signal MusicDesert() {
+    return Music({108, {{D3, F3, A3, D4}, {Bb3, D4, F4, Bb4}, {C3, E3, G3, C4}, {D3, F3, A3, D4}},
+                  {{1, 1}, {2, 0.5}, {3, 0.35}, {5, 0.12}}, 0.12, {A4, 0, D5, C5, Bb4, A4, 0, 0}, 0.25}, 103);
+}
+// Snow: calm celesta, F C Dm Bb at 96, almost no hat.
+Signal MusicSnow() {
+    return Music({96, {{F3, A3, C4, F4}, {C3, E3, G3, C4}, {D3, F3, A3, D4}, {Bb3 / 2, D3, F3, Bb3}},
+                  {{1, 1}, {4, 0.25}, {7, 0.05}}, 0.2, {C5, 0, A4, F4, G4, 0, 0, 0}, 0.08}, 107);
+}
+// Neon night: driving synth minor, Am F C G at 124, soft-square pluck and busy hats.
+Signal MusicNeon() {
+    return Music({124, {{A3, C4, E4, A4}, {F3, A3, C4, F4}, {C3, E3, G3, C4}, {G3, B3, D4, G4}}, kSoftSquare, 0.07,
+                  {E5, E5, D5, C5, D5, 0, B3 * 2, 0}, 0.5}, 109);
+}
+// Candy: bouncy, G Em C D at 128 in a bright square voice.
+Signal MusicCandy() {
+    const double G2 = 98.0, Fs3 = 185.00;
+    return Music({128, {{G2 * 2, B3, D4, G4}, {E3, G3, B3, E4}, {C3, E3, G3, C4}, {D3, Fs3, A3, D4}},
+                  kSoftSquare, 0.06, {D5, G5, 0, G5, A5, G5, E5, D5}, 0.3}, 113);
+}
+
 void Put16(std::FILE* f, uint16_t v) {
     unsigned char b[2] = {uint8_t(v & 0xFF), uint8_t(v >> 8)};
     std::fwrite(b, 1, 2, f);
@@ -238,8 +364,8 @@ bool WriteWav(const std::string& path, const Signal& s) {
     Put32(f, 16);
     Put16(f, 1);         // PCM
     Put16(f, 1);         // mono
-    Put32(f, kRate);
-    Put32(f, kRate * 2);  // bytes per second
+    Put32(f, uint32_t(kRate));
+    Put32(f, uint32_t(kRate * 2));  // bytes per second
     Put16(f, 2);         // bytes per frame
     Put16(f, 16);        // bits per sample
     std::fwrite("data", 1, 4, f);
@@ -269,17 +395,31 @@ int main(int argc, char** argv) {
         Signal (*make)();
     } clips[] = {
         {"coin", Coin},   {"button", Button}, {"upgrade", Upgrade},   {"boost", Boost},  {"knock", Knock},
-        {"jump", Jump},   {"land", Land},     {"confetti", Confetti}, {"chest", Chest},
+        {"jump", Jump},   {"land", Land},     {"confetti", Confetti}, {"chest", Chest},  {"finish", Finish},
+        {"launch", Launch}, {"reward", Reward},
     };
     for (const Clip& c : clips) {
+        kRate = kEffectRate;
         Signal s = c.make();
-        Finish(s);
+        FinishClip(s);
         std::string path = dir + "/" + c.name + ".wav";
         if (!WriteWav(path, s)) {
             std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
             return 1;
         }
         std::printf("%-9s %.3f s  onset %.3f s\n", c.name, double(s.size()) / kRate, Onset(s));
+    }
+    const Clip loops[] = {{"music_city", MusicCity}, {"music_desert", MusicDesert}, {"music_snow", MusicSnow},
+                          {"music_neon", MusicNeon}, {"music_candy", MusicCandy}};
+    for (const Clip& c : loops) {
+        kRate = kMusicRate;
+        Signal s = c.make();
+        std::string path = dir + "/" + c.name + ".wav";
+        if (!WriteWav(path, s)) {
+            std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%-12s %.3f s loop\n", c.name, double(s.size()) / kRate);
     }
     return 0;
 }
