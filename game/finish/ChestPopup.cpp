@@ -9,6 +9,7 @@
 #include "game/finish/Chest.h"
 #include "game/finish/EndOfLevel.h"
 #include "game/flow/Haptics.h"
+#include "game/flow/Manager.h"
 #include "game/player/ApplyUV.h"
 #include "game/powerups/PowerupManager.h"
 #include "platform/animation/Animator.h"
@@ -70,6 +71,7 @@ Coroutine ChestPopup::PopupSequence(Ref<Chest> chest) {
         anim->gameObject().SetActive(true);
         anim->Play("Popup");
     }
+    if (Manager::instance) Manager::instance->CueSound(SoundCue::Chest);
     // 3.
     const bool videoAvailable = Ads::instance && Ads::instance->rvAvailable;
     SetActive(collectOverlay, !videoAvailable);

@@ -98,6 +98,7 @@ void EndOfLevel::EnableFinalScreen() {
     }
     // 12.
     if (anim_EOLScreen) anim_EOLScreen->Play("EOLPopup");
+    if (Manager::instance) Manager::instance->CueSound(SoundCue::Reward);
 
     ReportLevel(finishedLevel, reward);
     Platform::levelsCompleted += 1;

@@ -122,6 +122,7 @@ int Goal::ReachedCoinReward() const {
 void Goal::CrossFinishLine() {
     // 1.
     Manager::instance->levelCompleted = true;
+    Manager::instance->CueSound(SoundCue::Finish);
     // 2.
     if (UIManager::instance) UIManager::instance->SetShopScreen(false);
     // 3.

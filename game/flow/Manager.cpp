@@ -26,6 +26,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/UIButton.h"
 #include "platform/services/Analytics.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -52,6 +53,10 @@ void Manager::Reflect(Reflector<Manager>& r) {
     r.Field("flatMargin", &Manager::flatMargin);
     r.Field("curvature", &Manager::curvature);
     r.Field("buttonEffects", &Manager::buttonEffects);
+    r.Field("cueSounds", &Manager::cueSounds);
+    r.Field("musicClips", &Manager::musicClips);
+    r.Field("musicVolume", &Manager::musicVolume);
+    r.Field("maxVoicesPerClip", &Manager::maxVoicesPerClip);
     r.Method("StartGame", &Manager::StartGame);
     r.Method("But_ToMenu", &Manager::But_ToMenu);
     r.Method("ToMenuAfterRV", &Manager::ToMenuAfterRV);
@@ -64,6 +69,13 @@ void Manager::Reflect(Reflector<Manager>& r) {
 void Manager::Awake() {
     Application::targetFrameRate = 60;
     instance = Ref<Manager>(this);
+    UIButton::pressObserver = [this] { ButtonClickSound(); };
+}
+
+void Manager::OnDestroy() {
+    UIButton::pressObserver = nullptr;
+    if (!musicPlaying_.empty() && AudioDevice::LoopClip() == musicPlaying_) AudioDevice::StopLoop();
+    musicPlaying_.clear();
 }
 
 void Manager::Start() {
@@ -85,10 +97,34 @@ void Manager::Start() {
     if (BotManager* bots = Require(BotManager::instance, "BotManager", "Manager.Start"))
         bots->StartMethod();  // places markers along that length
     if (Shop* shop = Require(Shop::instance, "Shop", "Manager.Start")) shop->StartMethod();
+    // Last: the environment's music, once the switches and the level are known.
+    PlayMusic(World::instance ? World::instance->environmentIndex() : 0);
 }
 
 void Manager::Update() {
+    UpdateMusic();
     if (CanStartRun()) StartGame();
+}
+
+void Manager::PlayMusic(int index) {
+    musicIndex_ = index;
+    UpdateMusic();
+}
+
+void Manager::UpdateMusic() {
+    if (musicIndex_ < 0) return;
+    if (musicClips.empty()) {
+        Log::ErrorOnce("Manager.musicClips", "Manager: no musicClips; the level plays without music");
+        return;
+    }
+    const auto& clip = musicClips[std::size_t(musicIndex_) % musicClips.size()];
+    const bool wanted = soundOn && !muted_ && clip;
+    if (wanted && musicPlaying_ != clip->Name()) {
+        if (AudioDevice::PlayLoop(*clip, musicVolume)) musicPlaying_ = clip->Name();
+    } else if (!wanted && !musicPlaying_.empty()) {
+        AudioDevice::StopLoop();
+        musicPlaying_.clear();
+    }
 }
 
 bool Manager::CanStartRun() const {
@@ -142,20 +178,33 @@ Ref<ParticleSystem> Manager::EffectFromButtonPos(EffectPos pos) const {
     return found;
 }
 
-void Manager::Play(const std::shared_ptr<AudioClip>& clip, float startTime) {
+void Manager::Play(const std::shared_ptr<AudioClip>& clip, float startTime, float volume) {
     if (!soundOn || muted_ || !clip) return;
-    AudioDevice::Play(*clip, soundVolume, startTime);
+    if (startedFrame_ != Time::frameCount) {
+        startedFrame_ = Time::frameCount;
+        startedThisFrame_.clear();
+    }
+    for (const AudioClip* c : startedThisFrame_)
+        if (c == clip.get()) return;
+    if (AudioDevice::Play(*clip, volume, startTime, maxVoicesPerClip)) startedThisFrame_.push_back(clip.get());
 }
 
-void Manager::ButtonClickSound() { Play(buttonClip, kButtonClipStart); }
+void Manager::ButtonClickSound() { Play(buttonClip, kButtonClipStart, soundVolume); }
 
 void Manager::CoinSound() {
     if (Money::instance && Money::instance->offlineEarningsPopupActive) return;
-    Play(coinClip, kCoinClipStart);
+    Play(coinClip, kCoinClipStart, soundVolume);
 }
 
-void Manager::UpgradeSound() { Play(upgradeClip, kUpgradeClipStart); }
-void Manager::BoostSound() { Play(boostClip, kBoostClipStart); }
+void Manager::UpgradeSound() { Play(upgradeClip, kUpgradeClipStart, soundVolume); }
+void Manager::BoostSound() { Play(boostClip, kBoostClipStart, soundVolume); }
+
+void Manager::CueSound(SoundCue cue) {
+    for (const SoundCueClip& c : cueSounds)
+        if (c.cue == cue && c.clip) return Play(c.clip, c.startTime, c.volume);
+    Log::ErrorOnce("Manager.cue." + ToString(cue),
+                   "Manager: no clip for the sound cue " + ToString(cue) + "; it stays silent");
+}
 
 float Manager::Bend(float zPos) const {
     float originZ = 0;

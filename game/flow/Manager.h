@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/flow/EffectPos.h"
+#include "game/flow/SoundCue.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -30,6 +31,10 @@ public:
     float flatMargin = 0;              // 0, world units ahead of the origin that stay flat
     float curvature = 0;               // 0, drop in 1e-5 world units per square unit beyond the margin (as BendController's)
     std::vector<EffectAndType> buttonEffects;  // purchase effects of the upgrade buttons, by position
+    std::vector<SoundCueClip> cueSounds;       // the game-moment sounds (jump, landing, finish...), by cue
+    std::vector<std::shared_ptr<AudioClip>> musicClips;  // one loop per environment, by environment index
+    float musicVolume = 0.5f;          // volume of the music loop (0..1), under every effect
+    int maxVoicesPerClip = 2;          // voices one clip may sound in at once (a row of coins)
 
     // State.
     bool soundOn = true;         // loaded from "SoundOn" on the first frame
@@ -39,8 +44,10 @@ public:
     void Awake() override;
     // First frame: settings, then the managers' set-up in their fixed order.
     void Start() override;
-    // The run-start check (see CanStartRun).
+    // The run-start check (see CanStartRun); the music follows the sound switch and the mute.
     void Update() override;
+    // Every button press clicks: the tick hook of the interface buttons is ours while we live.
+    void OnDestroy() override;
 
     // Starts the run: upgrade area and in-game interface on, speed applied,
     // road moving, ad interval reset, vehicle walking, level-start event.
@@ -57,6 +64,13 @@ public:
     void CoinSound();   // also silent while the offline-earnings popup is open
     void UpgradeSound();
     void BoostSound();
+    // The sound of a game moment (see SoundCue), under the same switch and
+    // mute as the interface sounds. A cue with no clip in cueSounds is logged
+    // once by name.
+    void CueSound(SoundCue cue);
+    // Starts the music loop of environment `index` (wrapping over musicClips);
+    // it plays only while sound is on and nothing mutes the game (see Update).
+    void PlayMusic(int index);
     void SetMute(bool b) { muted_ = b; }
     bool muted() const { return muted_; }
 
@@ -73,8 +87,16 @@ public:
     static void Reflect(Reflector<Manager>& r);
 
 private:
-    void Play(const std::shared_ptr<AudioClip>& clip, float startTime);
+    void Play(const std::shared_ptr<AudioClip>& clip, float startTime, float volume);
+    void UpdateMusic();
     bool muted_ = false;
+    int musicIndex_ = -1;     // environment whose loop should play; -1 before PlayMusic
+    std::string musicPlaying_;  // clip this manager started looping, empty when none
+    // Clips started in the current frame: a second start of the same clip in
+    // one frame (two coins, a button that also clicks itself) would only add
+    // loudness and clip the mix, so it is dropped.
+    std::vector<const AudioClip*> startedThisFrame_;
+    long long startedFrame_ = -1;
 };
 
 }  // namespace up

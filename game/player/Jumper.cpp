@@ -5,6 +5,7 @@
 #include "game/ads/Ads.h"
 #include "game/economy/Money.h"
 #include "game/flow/Haptics.h"
+#include "game/flow/Manager.h"
 #include "game/player/Movement.h"
 #include "game/player/Skidline.h"
 #include "game/ui/UIManager.h"
@@ -35,6 +36,7 @@ void Jumper::LandJump() {
     const char* phrase = Random::Range(0, 2) == 0 ? "Nice One! " : "Wow! ";
     if (UIManager::instance) UIManager::instance->CoinPopup(transform().position(), amount, false, phrase);
     if (Haptics::instance) Haptics::instance->Haptic(HapticKind::Success);
+    if (Manager::instance) Manager::instance->CueSound(SoundCue::Land);
 }
 
 }  // namespace up

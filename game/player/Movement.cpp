@@ -61,6 +61,10 @@ constexpr float kFlightEndPastRunway = 1, kFlightEndHeight = 1, kFlightEndRestSp
 // A rider at rest anywhere else (short of the runway, caught on the barrier)
 // ends the flight after this many seconds, with the first tile's reward.
 constexpr float kFlightEndRestTimeout = 3;
+// A fall of the thrown rider's hip faster than this (units per second) that
+// turns upward or stops within a frame is a hit on the runway: the bounce sound.
+constexpr float kBounceMinFall = 2.5f;
+constexpr float kBounceMinGap = 0.2f;  // seconds between two bounce sounds
 
 float PointerX() { return Pointer::position.x; }
 // A modal popup holds the ride: the offline earnings, or the powerup offer
@@ -203,6 +207,7 @@ void Movement::OnRamp(GameObject& ramp) {
     if (currentVehicle->transform().position().x - ramp.transform().position().x < kRampSideLimit) {
         currentVehicle->Jump();
         Haptic(HapticKind::MediumImpact);
+        if (Manager::instance) Manager::instance->CueSound(SoundCue::Jump);
     }
 }
 
@@ -215,7 +220,10 @@ void Movement::OnBot(GameObject& bot) {
     b->KnockOff(true, x, true, kKnockOffForward, kKnockOffSide);
     if (Speed::instance) Speed::instance->SpeedDisplayGlow();
     if (currentVehicle) currentVehicle->Glow();
-    if (Manager::instance) Manager::instance->UpgradeSound();
+    if (Manager::instance) {
+        Manager::instance->UpgradeSound();
+        Manager::instance->CueSound(SoundCue::Knock);  // the hit itself under the reward arpeggio
+    }
     if (Ads::instance) Ads::instance->CheckInterstitialDue(InterstitialType::Midroll);
 }
 
@@ -340,6 +348,7 @@ void Movement::CollideBarrier() {
     if (UIManager::instance && World::instance)
         UIManager::instance->CompleteLevelProgressBar(World::instance->thisLevelLength);
     Haptic(HapticKind::Success);
+    if (Manager::instance) Manager::instance->CueSound(SoundCue::Launch);
     float actual = Speed::instance ? Speed::instance->actualSpeed : 0;
     float maxSpeed = World::instance ? World::instance->maxWorldSpeed : 0;
     float force = LaunchForce(actual, maxSpeed);
@@ -355,6 +364,12 @@ void Movement::CheckFlightEnd() {
     Rigidbody* hip = currentVehicle && currentVehicle->ragdoll ? currentVehicle->ragdoll->GetHip() : nullptr;
     if (!hip || !Goal::instance) return;
     Vector3 p = hip->transform().position();
+    const float vy = hip->velocity().y;
+    if (lastHipFall_ < -kBounceMinFall && vy > lastHipFall_ * 0.5f && Time::time - lastBounceTime_ >= kBounceMinGap) {
+        lastBounceTime_ = Time::time;
+        if (Manager::instance) Manager::instance->CueSound(SoundCue::Bounce);
+    }
+    lastHipFall_ = vy;
     bool pastRunwayStart = p.z > Goal::instance->GetMultiplierStartPos() + kFlightEndPastRunway;
     bool down = p.y <= kFlightEndHeight;
     bool resting = glm::length(hip->velocity()) < kFlightEndRestSpeed;

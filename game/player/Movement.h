@@ -112,6 +112,8 @@ private:
     float timeAtDown = 0;        // seconds of game time at the press
     long long pressFrame = -1;   // Time::frameCount of the press last recorded
     double restingSince = -1;    // game time at which the flying rider came to rest (-1 = moving)
+    float lastHipFall_ = 0;      // vertical speed of the flying rider's hip last frame (units/s)
+    double lastBounceTime_ = -1; // game time of the last bounce sound
 };
 
 }  // namespace up

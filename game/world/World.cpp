@@ -7,6 +7,7 @@
 #include "game/economy/Money.h"
 #include "game/finish/Goal.h"
 #include "game/flow/Haptics.h"
+#include "game/flow/Manager.h"
 #include "game/player/Movement.h"
 #include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
@@ -276,6 +277,7 @@ void World::SaveTotalMilesTraveled() {
 
 void World::Confetti() {
     if (confetti) confetti->Play();
+    if (Manager::instance) Manager::instance->CueSound(SoundCue::Confetti);
 }
 
 }  // namespace up

@@ -37,11 +37,28 @@ struct State {
     std::array<Voice, AudioDevice::kVoices> voices;
     int playCount = 0;
     std::optional<PlayRecord> last;
+    Mix_Chunk* loopChunk = nullptr;   // the loop's chunk while it plays on kLoopChannel
+    std::shared_ptr<const std::vector<std::int16_t>> loopSamples;
+    std::string loopName;
 };
+
 
 State& S() {
     static State state;
     return state;
+}
+
+constexpr int kLoopChannel = AudioDevice::kVoices;  // the mixer channel after the effect voices
+
+void ReleaseLoop() {
+    State& s = S();
+    if (s.loopChunk) {
+        Mix_HaltChannel(kLoopChannel);
+        Mix_FreeChunk(s.loopChunk);
+    }
+    s.loopChunk = nullptr;
+    s.loopSamples.reset();
+    s.loopName.clear();
 }
 
 void OnChannelFinished(int channel) {
@@ -98,7 +115,7 @@ bool AudioDevice::Open(bool wantOutput) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kVoices);
+    Mix_AllocateChannels(kVoices + 1);  // the last one carries the loop
     Mix_ChannelFinished(OnChannelFinished);
     Mix_MasterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
     s.audible = true;
@@ -110,12 +127,14 @@ bool AudioDevice::Open(bool wantOutput) {
 void AudioDevice::Close() {
     State& s = S();
     if (s.audible) {
+        ReleaseLoop();
         Mix_HaltChannel(-1);
         Update();
         Mix_ChannelFinished(nullptr);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    s.loopName.clear();
     s.audible = false;
     s.openCalled = false;
 }
@@ -130,7 +149,7 @@ void AudioDevice::SetMuted(bool muted) {
 
 bool AudioDevice::Muted() { return S().muted; }
 
-bool AudioDevice::Play(const AudioClip& clip, float volume, float startTime) {
+bool AudioDevice::Play(const AudioClip& clip, float volume, float startTime, int maxSameClip) {
     State& s = S();
     if (s.muted) return false;
     std::size_t offset = clip.OffsetForTime(startTime);
@@ -142,6 +161,17 @@ bool AudioDevice::Play(const AudioClip& clip, float volume, float startTime) {
     }
 
     Update();
+    int same = 0, oldestSame = -1;
+    for (int i = 0; i < kVoices; ++i) {
+        const Voice& v = s.voices[std::size_t(i)];
+        if (!v.chunk || v.samples != clip.Samples()) continue;
+        ++same;
+        if (oldestSame < 0 || v.serial < s.voices[std::size_t(oldestSame)].serial) oldestSame = i;
+    }
+    if (oldestSame >= 0 && same >= std::max(1, maxSameClip)) {
+        Mix_HaltChannel(oldestSame);  // reports the channel finished before it returns
+        Update();
+    }
     int channel = PickVoice();
     Voice& v = s.voices[std::size_t(channel)];
     // The mixer only reads the buffer (QuickLoad chunks are never freed by it).
@@ -168,10 +198,48 @@ bool AudioDevice::Play(const AudioClip& clip, float volume, float startTime) {
 }
 
 void AudioDevice::StopAll() {
-    if (!S().audible) return;
+    if (!S().audible) {
+        S().loopName.clear();
+        return;
+    }
+    ReleaseLoop();
     Mix_HaltChannel(-1);
     Update();
 }
+
+bool AudioDevice::PlayLoop(const AudioClip& clip, float volume) {
+    State& s = S();
+    if (clip.Bytes() == 0) return false;
+    volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (!s.audible) {
+        s.loopName = clip.Name();
+        return true;
+    }
+    ReleaseLoop();
+    auto* bytes = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(clip.Samples()->data()));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, Uint32(clip.Bytes()));
+    if (!chunk) {
+        Log::ErrorOnce("audio.loopchunk", std::string("audio: cannot make a loop chunk: ") + Mix_GetError());
+        return false;
+    }
+    Mix_VolumeChunk(chunk, int(std::lround(volume * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(kLoopChannel, chunk, -1) < 0) {
+        Log::ErrorOnce("audio.loop", std::string("audio: cannot loop: ") + Mix_GetError());
+        Mix_FreeChunk(chunk);
+        return false;
+    }
+    s.loopChunk = chunk;
+    s.loopSamples = clip.Samples();
+    s.loopName = clip.Name();
+    return true;
+}
+
+void AudioDevice::StopLoop() {
+    if (S().audible) ReleaseLoop();
+    S().loopName.clear();
+}
+
+const std::string& AudioDevice::LoopClip() { return S().loopName; }
 
 void AudioDevice::Update() {
     for (Voice& v : S().voices) {

@@ -39,8 +39,20 @@ public:
     // clip's end. A silent device (or one never opened) records the play and
     // returns true. The samples stay alive until the voice ends, even if the clip
     // is released first.
-    static bool Play(const AudioClip& clip, float volume = 1.0f, float startTime = 0.0f);
+    // At most `maxSameClip` voices (at least 1) sound the same clip: beyond that
+    // the oldest of them is cut, so a burst of one sound stays as loud as two.
+    static bool Play(const AudioClip& clip, float volume = 1.0f, float startTime = 0.0f, int maxSameClip = kVoices);
+    // Stops every voice, the loop included.
     static void StopAll();
+
+    // One looping clip (music) on its own voice beside the kVoices effect voices,
+    // never cut for an effect. Starting a loop replaces the one playing; muting
+    // silences it like every voice. A silent device only remembers its name.
+    // Returns false for an empty clip.
+    static bool PlayLoop(const AudioClip& clip, float volume = 1.0f);
+    static void StopLoop();
+    // Name of the clip looping now; empty when none.
+    static const std::string& LoopClip();
     // Releases voices that have finished. Play does this too; call it once a frame.
     static void Update();
     // Voices started and not yet released (always 0 while silent).
