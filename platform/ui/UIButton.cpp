@@ -67,6 +67,7 @@ bool UIButton::IsInteractable() const {
 }
 
 void UIButton::Press() {
+    if (pressObserver) pressObserver();
     for (const ButtonCall& call : onClick) {
         Component* c = call.target.Get();
         if (!c) {

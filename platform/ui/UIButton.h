@@ -47,8 +47,11 @@ public:
     void RemoveAllListeners() { listeners_.clear(); }
     // Interactable here and in every enclosing CanvasGroup.
     bool IsInteractable() const;
-    // Runs the click: bound calls in order, then listeners (as a tap would).
+    // Runs the click: the press observer, bound calls in order, then listeners (as a tap would).
     void Press();
+    // Called first on every press of any button (e.g. one click sound for the
+    // whole interface); empty for none. The owner clears it when it goes.
+    static inline std::function<void()> pressObserver;
 
     bool isPressed() const { return pressed_; }
 
