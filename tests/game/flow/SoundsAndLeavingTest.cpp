@@ -9,7 +9,9 @@
 #include "game/flow/Haptics.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Manager.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/UIButton.h"
 
 namespace up::test {
 namespace {
@@ -68,6 +70,65 @@ TEST_F(SoundsTest, TheCoinSoundAloneIsSilentWhileTheOfflinePopupIsOpen) {
     EXPECT_EQ(Played(&Manager::CoinSound), "");
     EXPECT_EQ(Played(&Manager::ButtonClickSound), "button");
     EXPECT_EQ(Played(&Manager::UpgradeSound), "upgrade");
+}
+
+TEST_F(SoundsTest, EachMomentOfPlayPlaysItsClipAtItsVolumeUnderTheSoundSwitch) {
+    // The shipped pairing of cues and clips, as the level end and the check of the mix rely on it.
+    struct Case { SoundCue cue; const char* clip; } cases[] = {
+        {SoundCue::Jump, "jump"},         {SoundCue::Land, "land"},   {SoundCue::Bounce, "land"},
+        {SoundCue::Knock, "knock"},       {SoundCue::Confetti, "confetti"}, {SoundCue::Chest, "chest"},
+        {SoundCue::Finish, "finish"},     {SoundCue::Launch, "launch"},     {SoundCue::Reward, "reward"},
+    };
+    for (const Case& c : cases) {
+        Frame();  // a new frame: a clip repeated within one frame plays once
+        int before = AudioDevice::PlayCount();
+        manager->CueSound(c.cue);
+        ASSERT_EQ(AudioDevice::PlayCount(), before + 1) << ToString(c.cue);
+        EXPECT_EQ(AudioDevice::LastPlayed()->clip, c.clip);
+        EXPECT_GT(AudioDevice::LastPlayed()->volume, 0.0f);
+        EXPECT_LE(AudioDevice::LastPlayed()->volume, 0.8f) << "every moment sits at or under the interface clips";
+        manager->soundOn = false;
+        manager->CueSound(c.cue);
+        EXPECT_EQ(AudioDevice::PlayCount(), before + 1) << ToString(c.cue) << " with sound off";
+        manager->soundOn = true;
+    }
+}
+
+TEST_F(SoundsTest, AClipStartedTwiceInOneFramePlaysOnce) {
+    Frame();
+    int before = AudioDevice::PlayCount();
+    manager->CoinSound();
+    manager->CoinSound();
+    manager->UpgradeSound();
+    EXPECT_EQ(AudioDevice::PlayCount(), before + 2);
+    Frame();
+    manager->CoinSound();
+    EXPECT_EQ(AudioDevice::PlayCount(), before + 3);
+}
+
+TEST_F(SoundsTest, EveryButtonPressClicks) {
+    UIButton* button = scene.CreateGameObject("AnyButton")->AddComponent<UIButton>();
+    Frame();
+    int before = AudioDevice::PlayCount();
+    button->Press();
+    ASSERT_EQ(AudioDevice::PlayCount(), before + 1);
+    EXPECT_EQ(AudioDevice::LastPlayed()->clip, "button");
+}
+
+TEST_F(SoundsTest, TheEnvironmentsMusicLoopsWhileSoundIsOnAndNothingMutes) {
+    EXPECT_EQ(AudioDevice::LoopClip(), "music_city");  // level 1 rides in the city
+    manager->soundOn = false;
+    Frame();
+    EXPECT_EQ(AudioDevice::LoopClip(), "");
+    manager->soundOn = true;
+    Frame();
+    EXPECT_EQ(AudioDevice::LoopClip(), "music_city");
+    manager->SetMute(true);
+    Frame();
+    EXPECT_EQ(AudioDevice::LoopClip(), "");
+    manager->SetMute(false);
+    manager->PlayMusic(3);
+    EXPECT_EQ(AudioDevice::LoopClip(), "music_neon");
 }
 
 TEST_F(SoundsTest, LeavingTheLevelRumblesAndReloadsTheGameScene) {
