@@ -4,6 +4,7 @@
 
 #include "game/flow/SaveKeys.h"
 #include "game/player/Movement.h"
+#include "game/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/Platform.h"
 #include "platform/content/Reflect.h"
@@ -74,7 +75,12 @@ void Speed::UpdateSpeed() {
 }
 
 void Speed::UpdateReadout() {
-    if (txt_Speed) txt_Speed->text = SpeedText(actualSpeed);
+    if (txt_Speed) {
+        txt_Speed->text = SpeedText(actualSpeed);
+        // A readout of a road standing still (menu, tutorial hint, an open offer) says nothing: hidden.
+        const bool moving = World::instance && World::instance->isMoving;
+        if (txt_Speed->enabled() != moving) txt_Speed->SetEnabled(moving);
+    }
     // Forward axis from the camera to the readout keeps its face to the camera.
     Camera* cam = Camera::main();
     if (!speedDisplay || !cam) return;
