@@ -67,7 +67,9 @@ TEST_F(BoostView, AForwardStripShiftsTheRigAndWidensTheViewThenBothSettleBack) {
     for (int i = 0; i < 60 * 6; ++i) {
         Frame();
         EXPECT_LE(boost->currentValue, boost->treadmillAmount) << "frame " << i;
-        if (falling) EXPECT_LE(boost->currentValue, last + 1e-6f) << "frame " << i << ": settles back";
+        if (falling) {
+            EXPECT_LE(boost->currentValue, last + 1e-6f) << "frame " << i << ": settles back";
+        }
         falling = falling || boost->currentValue < last;
         last = boost->currentValue;
     }
