@@ -45,6 +45,16 @@ protected:
         EXPECT_TRUE(window.SaveScreenshotPNG(png, error)) << error;
         Renderer::FinishFrame();
     }
+    // Draws the same frame again and keeps the pixels (top row first), saving nothing:
+    // a test changes what is shown between draws without stepping time.
+    std::vector<uint8_t> Draw() {
+        Renderer::RenderFrame(this->scene);
+        UISystem::Render(this->scene);
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(window.ReadPixels(w, h, px));
+        Renderer::FinishFrame();
+        return px;
+    }
     // The colour at a point in interface units from the bottom-left (1080 x 1920 layout).
     Color At(Vector2 units) const {
         int x = int(units.x * 0.5f), y = h - 1 - int(units.y * 0.5f);
