@@ -16,6 +16,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
+#include "platform/render/WorldBend.h"
 
 namespace up {
 
@@ -59,44 +60,6 @@ const Material& FramePlanner::DefaultParticleMaterial() {
 }
 
 namespace {
-
-struct BendParams {
-    Vector3 origin{0};
-    Vector3 dir{0, 0, 1};
-    float curvature = 0, margin = 0, sway = 0;
-
-    static BendParams FromGlobals() {
-        static const int kOrigin = Shader::PropertyToID("_CurveOrigin");
-        static const int kDir = Shader::PropertyToID("_ReferenceDirection");
-        static const int kCurv = Shader::PropertyToID("_Curvature");
-        static const int kMargin = Shader::PropertyToID("_FlatMargin");
-        static const int kScale = Shader::PropertyToID("_Scale");
-        BendParams b;
-        b.origin = Vector3(Shader::GetGlobalVector(kOrigin));
-        Vector4 d = Shader::GetGlobalVector(kDir);
-        Vector3 flat(d.x, 0, d.z);
-        if (glm::length(flat) > 1e-4f) b.dir = glm::normalize(flat);
-        b.curvature = Shader::GetGlobalFloat(kCurv);
-        b.margin = Shader::GetGlobalFloat(kMargin);
-        b.sway = std::fabs(Shader::GetGlobalVector(kScale).x);
-        return b;
-    }
-    float Drop(float d) const {
-        float e = std::max(d - margin, 0.0f);
-        return curvature * e * e;
-    }
-    // Box that holds `b` after the bend moved its points.
-    Bounds Bend(const Bounds& b) const {
-        if (curvature == 0) return b;
-        float dc = glm::dot(b.center - origin, dir);
-        float de = std::fabs(dir.x) * b.extents.x + std::fabs(dir.z) * b.extents.z;
-        float d0 = Drop(dc - de), d1 = Drop(dc + de);
-        float lo = std::min(d0, d1), hi = std::max(d0, d1);
-        float side = sway * std::max(std::fabs(d0), std::fabs(d1));
-        Vector3 mn = b.min() - Vector3(side, hi, side), mx = b.max() + Vector3(side, -lo, side);
-        return Bounds::FromMinMax(mn, mx);
-    }
-};
 
 struct Frustum {
     Vector4 planes[6];
@@ -320,7 +283,7 @@ Entry DynamicEntry(EntryKind kind, const Material* mat, float distance, const Co
 // 2. Everything the camera sees: one entry per submesh of each visible mesh
 // renderer (boxes bent as the vertex shader bends them, then culled by the
 // frustum and by complete fog), each line and each particle system.
-std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPlan& cp, const BendParams& bend,
+std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPlan& cp, const WorldBend& bend,
                                  FramePlan& plan, const DepthPass* depthPass) {
     const Frustum frustum(cp.projection * cp.view);
     const bool fogCull = RenderSettings::cullFullyFogged && RenderSettings::fog && RenderSettings::fogStrength >= 1.0f &&
@@ -483,7 +446,7 @@ void CountStats(const CameraPlan& cp, RenderStats& stats) {
     stats.cameras++;
 }
 
-void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& plan,
+void PlanCamera(Scene& scene, Camera& cam, const WorldBend& bend, FramePlan& plan,
                 const DepthPass* depthPass = nullptr) {
     const Material* sky = nullptr;
     CameraPlan cp = SetUpCamera(cam, sky, depthPass);
@@ -498,7 +461,7 @@ void PlanCamera(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& pl
 // A camera asking for a depth texture gets one only while something it draws
 // samples "_CameraDepthTexture"; the pass goes in front of the camera's own,
 // and the texture is freed as soon as nothing reads it.
-void PlanDepthTexture(Scene& scene, Camera& cam, const BendParams& bend, FramePlan& out) {
+void PlanDepthTexture(Scene& scene, Camera& cam, const WorldBend& bend, FramePlan& out) {
     static const std::string kDepthTexture = "_CameraDepthTexture";
     bool read = false;
     if (cam.depthTextureMode != DepthTextureMode::None)
@@ -540,7 +503,7 @@ void FramePlanner::Build(Scene& scene, FramePlan& out) {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->creationOrder_ < b->creationOrder_;
     });
-    BendParams bend = BendParams::FromGlobals();
+    const WorldBend bend = WorldBend::Current();
     for (Camera* c : cams) {
         PlanCamera(scene, *c, bend, out);
         PlanDepthTexture(scene, *c, bend, out);

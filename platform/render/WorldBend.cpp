@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Shader.h"
 
 namespace up {
@@ -46,6 +47,17 @@ Vector3 WorldBend::Apply(const Vector3& p) const {
     float e = std::max(d - margin, 0.0f);
     Vector3 side(dir.z, 0, -dir.x);
     return p - Vector3(0, drop, 0) + side * (sway * drop * std::sin(e * waveFrequency));
+}
+
+Bounds WorldBend::Bend(const Bounds& b) const {
+    if (curvature == 0) return b;
+    float dc = Ahead(b.center);
+    float de = std::fabs(dir.x) * b.extents.x + std::fabs(dir.z) * b.extents.z;
+    float d0 = Drop(dc - de), d1 = Drop(dc + de);
+    float lo = std::min(d0, d1), hi = std::max(d0, d1);
+    float side = std::fabs(sway) * std::max(std::fabs(d0), std::fabs(d1));
+    Vector3 mn = b.min() - Vector3(side, hi, side), mx = b.max() + Vector3(side, -lo, side);
+    return Bounds::FromMinMax(mn, mx);
 }
 
 }  // namespace up

@@ -19,6 +19,7 @@
 namespace up {
 
 class Camera;
+struct Bounds;
 
 struct WorldBend {
     Vector3 origin{0};        // "_CurveOrigin".xyz
@@ -39,6 +40,9 @@ struct WorldBend {
     float Drop(float d) const;
     // Where the shaders draw the world point `p`.
     Vector3 Apply(const Vector3& p) const;
+    // A box that holds every point of `b` once bent: lowered by the drops at
+    // its near and far ends along the direction, widened by the sway at most.
+    Bounds Bend(const Bounds& b) const;
 };
 
 }  // namespace up
