@@ -18,6 +18,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Require.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/services/AdService.h"
 #include "platform/services/Analytics.h"

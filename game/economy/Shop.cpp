@@ -16,6 +16,7 @@
 #include "game/ui/UIManager.h"
 #include "platform/animation/SkinnedMeshRenderer.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"

@@ -11,6 +11,7 @@
 #include "game/player/Vehicle.h"
 #include "platform/animation/SkinnedMeshRenderer.h"
 #include "platform/app/Platform.h"
+#include "platform/content/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"

@@ -12,6 +12,7 @@
 #include "platform/content/Reflect.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace up {

@@ -9,6 +9,7 @@
 #include "game/ui/UIManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/Platform.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"

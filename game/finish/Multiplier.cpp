@@ -9,6 +9,7 @@
 #include "game/player/Movement.h"
 #include "game/player/Ragdoll.h"
 #include "game/player/Vehicle.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"

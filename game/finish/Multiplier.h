@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "platform/content/ContentLoader.h"
+#include "platform/content/Prefab.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"

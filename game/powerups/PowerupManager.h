@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/powerups/PowerupType.h"
-#include "platform/content/ContentLoader.h"
+#include "platform/content/Prefab.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"

@@ -15,6 +15,7 @@
 #include "game/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/Platform.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Log.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/content/ContentLoader.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -3,7 +3,7 @@
 // units of a building already there (including those placed in the same pass).
 #pragma once
 
-#include "platform/content/ContentLoader.h"
+#include "platform/content/Prefab.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"

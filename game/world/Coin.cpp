@@ -7,6 +7,7 @@
 #include "game/player/Movement.h"
 #include "game/player/Vehicle.h"
 #include "game/ui/UIManager.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Scene.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/content/ContentLoader.h"
+#include "platform/content/Prefab.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/GameObject.h"

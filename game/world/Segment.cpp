@@ -4,6 +4,7 @@
 #include "game/player/Speed.h"
 #include "game/world/Building.h"
 #include "game/world/World.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"

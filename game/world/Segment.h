@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/content/ContentLoader.h"
+#include "platform/content/Prefab.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"

@@ -16,6 +16,7 @@
 #include "game/world/Skybox.h"
 #include "game/world/Water.h"
 #include "platform/app/Platform.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Log.h"

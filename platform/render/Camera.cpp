@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderList.h"
@@ -11,6 +12,20 @@
 #include "platform/render/Renderer.h"
 
 namespace up {
+
+void Camera::Reflect(Reflector<Camera>& r) {
+    r.Field("fieldOfView", &Camera::fieldOfView);
+    r.Field("nearClipPlane", &Camera::nearClipPlane);
+    r.Field("farClipPlane", &Camera::farClipPlane);
+    r.Field("orthographic", &Camera::orthographic);
+    r.Field("orthographicSize", &Camera::orthographicSize);
+    r.Field("clearFlags", &Camera::clearFlags);
+    r.Field("backgroundColor", &Camera::backgroundColor);
+    r.Field("depth", &Camera::depth);
+    r.Field("cullingMask", &Camera::cullingMask);
+    r.Field("targetTexture", &Camera::targetTexture);
+    r.Field("depthTextureMode", &Camera::depthTextureMode);
+}
 
 namespace {
 uint64_t& Counter() {

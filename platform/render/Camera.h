@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Enum.h"
 #include "platform/core/Types.h"
@@ -72,19 +72,7 @@ public:
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
     Ray ScreenPointToRay(const Vector2& screen) const;
 
-    static void Reflect(Reflector<Camera>& r) {
-        r.Field("fieldOfView", &Camera::fieldOfView);
-        r.Field("nearClipPlane", &Camera::nearClipPlane);
-        r.Field("farClipPlane", &Camera::farClipPlane);
-        r.Field("orthographic", &Camera::orthographic);
-        r.Field("orthographicSize", &Camera::orthographicSize);
-        r.Field("clearFlags", &Camera::clearFlags);
-        r.Field("backgroundColor", &Camera::backgroundColor);
-        r.Field("depth", &Camera::depth);
-        r.Field("cullingMask", &Camera::cullingMask);
-        r.Field("targetTexture", &Camera::targetTexture);
-        r.Field("depthTextureMode", &Camera::depthTextureMode);
-    }
+    static void Reflect(Reflector<Camera>& r);
 
     int renderListSlot_ = -1;  // RenderList bookkeeping
     std::shared_ptr<RenderTexture> depthTexture_;  // the renderer's, while depthTextureMode is read

@@ -2,7 +2,7 @@
 // first enabled one on an active object (one light per scene by design).
 #pragma once
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Enum.h"
 #include "platform/core/Types.h"
@@ -24,11 +24,7 @@ public:
     // The light the renderer uses, or null.
     static Light* main();
 
-    static void Reflect(Reflector<Light>& r) {
-        r.Field("type", &Light::type);
-        r.Field("color", &Light::color);
-        r.Field("intensity", &Light::intensity);
-    }
+    static void Reflect(Reflector<Light>& r);
 
     int renderListSlot_ = -1;  // RenderList bookkeeping
 };

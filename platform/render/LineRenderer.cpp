@@ -1,9 +1,21 @@
 #include "platform/render/LineRenderer.h"
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderList.h"
 
 namespace up {
+
+void LineRenderer::Reflect(Reflector<LineRenderer>& r) {
+    r.Field("material", &LineRenderer::material);
+    r.Field("startWidth", &LineRenderer::startWidth);
+    r.Field("endWidth", &LineRenderer::endWidth);
+    r.Field("startColor", &LineRenderer::startColor);
+    r.Field("endColor", &LineRenderer::endColor);
+    r.Field("useWorldSpace", &LineRenderer::useWorldSpace);
+    r.Field("alignment", &LineRenderer::alignment);
+    r.Field("positions", &LineRenderer::positions_);
+}
 
 LineRenderer::LineRenderer() { RenderList<LineRenderer>::Add(this, renderListSlot_); }
 LineRenderer::~LineRenderer() { RenderList<LineRenderer>::Remove(renderListSlot_); }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Enum.h"
 #include "platform/render/Material.h"
@@ -39,16 +39,7 @@ public:
     void SetPositions(std::vector<Vector3> points) { positions_ = std::move(points); }
     const std::vector<Vector3>& positions() const { return positions_; }
 
-    static void Reflect(Reflector<LineRenderer>& r) {
-        r.Field("material", &LineRenderer::material);
-        r.Field("startWidth", &LineRenderer::startWidth);
-        r.Field("endWidth", &LineRenderer::endWidth);
-        r.Field("startColor", &LineRenderer::startColor);
-        r.Field("endColor", &LineRenderer::endColor);
-        r.Field("useWorldSpace", &LineRenderer::useWorldSpace);
-        r.Field("alignment", &LineRenderer::alignment);
-        r.Field("positions", &LineRenderer::positions_);
-    }
+    static void Reflect(Reflector<LineRenderer>& r);
 
     int renderListSlot_ = -1;  // RenderList bookkeeping
 

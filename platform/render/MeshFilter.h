@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/render/Mesh.h"
 
@@ -18,7 +18,7 @@ public:
     std::shared_ptr<Mesh> ownMesh();
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh; }
 
-    static void Reflect(Reflector<MeshFilter>& r) { r.Field("mesh", &MeshFilter::mesh); }
+    static void Reflect(Reflector<MeshFilter>& r);
 
 private:
     const Mesh* own_ = nullptr;

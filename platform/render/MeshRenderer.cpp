@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/content/Reflect.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/RenderList.h"
 
 namespace up {
+
+void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
+    r.Field("mesh", &MeshRenderer::mesh);
+    r.Field("materials", &MeshRenderer::sharedMaterials);
+    r.Field("castShadows", &MeshRenderer::castShadows);
+}
 
 MeshRenderer::MeshRenderer() { RenderList<MeshRenderer>::Add(this, renderListSlot_); }
 MeshRenderer::~MeshRenderer() { RenderList<MeshRenderer>::Remove(renderListSlot_); }

@@ -9,8 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -40,11 +41,7 @@ public:
     // World-space box around the drawn mesh (empty box at the origin without one).
     Bounds bounds() const;
 
-    static void Reflect(Reflector<MeshRenderer>& r) {
-        r.Field("mesh", &MeshRenderer::mesh);
-        r.Field("materials", &MeshRenderer::sharedMaterials);
-        r.Field("castShadows", &MeshRenderer::castShadows);
-    }
+    static void Reflect(Reflector<MeshRenderer>& r);
 
     int renderListSlot_ = -1;  // RenderList bookkeeping
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/Reflect.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -10,6 +11,11 @@
 #include "platform/render/RenderList.h"
 
 namespace up {
+
+void ParticleBurst::Reflect(Reflector<ParticleBurst>& r) {
+    r.Field("time", &ParticleBurst::time);
+    r.Field("count", &ParticleBurst::count);
+}
 
 ParticleSystem::ParticleSystem() { RenderList<ParticleSystem>::Add(this, renderListSlot_); }
 ParticleSystem::~ParticleSystem() { RenderList<ParticleSystem>::Remove(renderListSlot_); }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Enum.h"
@@ -26,10 +26,7 @@ UPSHIFT_ENUM(ParticleRenderMode, Billboard, Stretched, Flat)
 struct ParticleBurst {
     float time = 0;  // seconds into the cycle
     int count = 10;  // particles emitted at once
-    static void Reflect(Reflector<ParticleBurst>& r) {
-        r.Field("time", &ParticleBurst::time);
-        r.Field("count", &ParticleBurst::count);
-    }
+    static void Reflect(Reflector<ParticleBurst>& r);
 };
 
 struct Particle {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
 
@@ -25,17 +25,7 @@ public:
     void Awake() override { Apply(); }
     void Apply() const;
 
-    static void Reflect(Reflector<RenderEnvironment>& r) {
-        r.Field("skybox", &RenderEnvironment::skybox);
-        r.Field("fog", &RenderEnvironment::fog);
-        r.Field("fogStart", &RenderEnvironment::fogStart);
-        r.Field("fogEnd", &RenderEnvironment::fogEnd);
-        r.Field("fogStrength", &RenderEnvironment::fogStrength);
-        r.Field("fogColorFromSky", &RenderEnvironment::fogColorFromSky);
-        r.Field("fogColor", &RenderEnvironment::fogColor);
-        r.Field("ambientSkyColor", &RenderEnvironment::ambientSkyColor);
-        r.Field("ambientGroundColor", &RenderEnvironment::ambientGroundColor);
-    }
+    static void Reflect(Reflector<RenderEnvironment>& r);
 };
 
 }  // namespace up

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/Reflect.h"
+#include "platform/content/ReflectFwd.h"
 #include "platform/core/Component.h"
 
 namespace up {
@@ -15,19 +15,13 @@ namespace up {
 struct ShaderGlobalFloat {
     std::string name;
     float value = 0;
-    static void Reflect(Reflector<ShaderGlobalFloat>& r) {
-        r.Field("name", &ShaderGlobalFloat::name);
-        r.Field("value", &ShaderGlobalFloat::value);
-    }
+    static void Reflect(Reflector<ShaderGlobalFloat>& r);
 };
 
 struct ShaderGlobalVector {
     std::string name;
     Vector4 value{0};
-    static void Reflect(Reflector<ShaderGlobalVector>& r) {
-        r.Field("name", &ShaderGlobalVector::name);
-        r.Field("value", &ShaderGlobalVector::value);
-    }
+    static void Reflect(Reflector<ShaderGlobalVector>& r);
 };
 
 class ShaderGlobals : public Component {
@@ -39,10 +33,7 @@ public:
     void LateUpdate() override { Publish(); }
     void Publish() const;
 
-    static void Reflect(Reflector<ShaderGlobals>& r) {
-        r.Field("floats", &ShaderGlobals::floats);
-        r.Field("vectors", &ShaderGlobals::vectors);
-    }
+    static void Reflect(Reflector<ShaderGlobals>& r);
 };
 
 }  // namespace up
