@@ -4,6 +4,7 @@
 #include "platform/input/Screen.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 namespace up {
 
@@ -14,16 +15,13 @@ void SafeArea::Update() { ApplyVerticalSafeArea(); }
 void SafeArea::ApplyVerticalSafeArea() {
     auto* panel = GetComponent<RectTransform>();
     if (!panel || !scaler) return;
-    // 1. Safe rectangle in pixels (origin bottom), the display height in
-    //    pixels, and the interface's height in units.
-    SafeRect safe = Screen::safeArea();
-    float h = float(Screen::height);
-    float r = scaler->referenceResolution.y;
-    if (h <= 0) return;
-    // 2.
-    bottomUnits_ = safe.y / h * r;
-    topUnits_ = (h - (safe.y + safe.height)) / h * r;
-    // 3. Only the vertical edges move.
+    // The unsafe bands in pixels, turned into the canvas's units by its
+    // scaler (whatever its match mode); only the vertical edges move.
+    const Vector2 screen{float(Screen::width), float(Screen::height)};
+    if (screen.y <= 0) return;
+    const Vector2 insets = UISystem::SafeAreaInsetsUnits(UISystem::SafeArea(), screen, scaler->scaleFactor(screen));
+    bottomUnits_ = insets.x;
+    topUnits_ = insets.y;
     panel->SetOffsetMin({panel->offsetMin().x, bottomUnits_});
     panel->SetOffsetMax({panel->offsetMax().x, -topUnits_});
 }

@@ -12,7 +12,7 @@ class CanvasScaler;
 
 class SafeArea : public Component {
 public:
-    Ref<CanvasScaler> scaler;  // the canvas's scaler; its reference height is the interface height in units
+    Ref<CanvasScaler> scaler;  // the canvas's scaler: pixels per interface unit
 
     void Update() override;
     // Insets the panel's bottom and top edges by the unsafe bands, in interface units.

@@ -392,10 +392,10 @@ void UISystem::BuildAdOverlay(const AdOverlayView& view, Vector2 screen, UIDrawL
     }
 }
 
-Vector2 UISystem::SafeAreaInsetsUnits(const Rect& safe, Vector2 screen, float referenceHeight) {
-    if (screen.y <= 0) return {0, 0};
-    float bottom = safe.y / screen.y * referenceHeight;
-    float top = (screen.y - (safe.y + safe.height)) / screen.y * referenceHeight;
+Vector2 UISystem::SafeAreaInsetsUnits(const Rect& safe, Vector2 screen, float pixelsPerUnit) {
+    if (screen.y <= 0 || pixelsPerUnit <= 0) return {0, 0};
+    float bottom = safe.y / pixelsPerUnit;
+    float top = (screen.y - (safe.y + safe.height)) / pixelsPerUnit;
     return {bottom, top};
 }
 

@@ -69,9 +69,8 @@ public:
     // notches and system bars, as platform/input reports it.
     static Rect SafeArea();
     // The same as insets in a canvas's interface units (bottom, top), for a
-    // reference height `referenceHeight` under match-height scaling:
-    // inset / screenHeight * referenceHeight.
-    static Vector2 SafeAreaInsetsUnits(const Rect& safe, Vector2 screenPixels, float referenceHeight);
+    // canvas of `pixelsPerUnit` (its CanvasScaler's scale factor): inset / pixelsPerUnit.
+    static Vector2 SafeAreaInsetsUnits(const Rect& safe, Vector2 screenPixels, float pixelsPerUnit);
 
     // Forgets the pointer state and the overlay (tests, scene changes).
     static void Reset();

@@ -37,6 +37,8 @@
 #include "platform/services/RecordingNotifications.h"
 #include "platform/storage/DeviceClock.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RegisterUITypes.h"
 #include "platform/ui/UISystem.h"
@@ -86,7 +88,19 @@ protected:
         EngineContext::Reset(seed);  // the screen is 540 x 960: one interface unit is half a pixel
         Install();
     }
-    void TearDown() override { EngineContext::Reset(); }
+    void TearDown() override {
+        SetScreen(540, 960);  // the window size lives outside the engine context
+        EngineContext::Reset();
+    }
+
+    // A window of w x h pixels with the phone's unsafe bands (pixels), as the
+    // window reports it to the screen, the canvases and the cameras.
+    static void SetScreen(int w, int h, float safeTop = 0, float safeBottom = 0) {
+        Screen::SetSize(w, h);
+        Screen::SetSafeAreaInsets(safeTop, safeBottom);
+        Canvas::SetScreenSize({float(w), float(h)});
+        Renderer::SetScreenSize(w, h);
+    }
 
     // A fresh copy of content/prefabs/<name>.json in the current scene.
     GameObject* Spawn(const std::string& name, Transform* parent = nullptr) { return SpawnTemplate(name, parent); }

@@ -35,11 +35,12 @@ TEST_F(DeviceHelpersTest, PanelsAreInsetByTheUnsafeBandsInInterfaceUnits) {
     Frame();
     SafeArea* area = ui->GetComponentInChildren<SafeArea>();
     ASSERT_TRUE(area);
-    EXPECT_FLOAT_EQ(area->bottomUnits(), 96);  // 100 / 2000 x 1920
-    EXPECT_FLOAT_EQ(area->topUnits(), 48);
+    // Narrower than 9:16, the canvas fits its 1080-unit width: 1000 / 1080 pixels a unit.
+    EXPECT_FLOAT_EQ(area->bottomUnits(), 108);  // 100 px / (1000 / 1080)
+    EXPECT_FLOAT_EQ(area->topUnits(), 54);
     auto* panel = area->GetComponent<RectTransform>();
-    EXPECT_EQ(panel->offsetMin(), Vector2(0, 96));
-    EXPECT_EQ(panel->offsetMax(), Vector2(0, -48));
+    EXPECT_EQ(panel->offsetMin(), Vector2(0, 108));
+    EXPECT_EQ(panel->offsetMax(), Vector2(0, -54));
     // Taken again every frame: a new resolution applies at once.
     Screen::SetSafeAreaInsets(0, 0);
     Frame();

@@ -56,8 +56,8 @@ TEST_F(InterfaceScreenshotTest, TheRunsProgressBar) {
     UIManager::instance->UpdateLevelProgressBar(0.5f, 1.27f, 2.46f);
     Frame();
     Shoot("shell_run.png");
-    // The fill covers the left half of the bar (bar centre x 500, width 620, at 352 below the top).
-    ExpectNear({500 - 200, 1920 - 352}, {1, 0.788f, 0.29f, 1}, "filled part of the bar");
+    // The fill covers the left half of the bar (bar centre x 500, width 620, at 392 below the top).
+    ExpectNear({500 - 200, 1920 - 392}, {1, 0.788f, 0.29f, 1}, "filled part of the bar");
 }
 
 }  // namespace

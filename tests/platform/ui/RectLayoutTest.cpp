@@ -45,19 +45,26 @@ TEST(RectLayout, AnchorsPivotAndStretchTable) {
 }
 
 TEST(RectLayout, ScaleFactorTable) {
-    struct Case { Vector2 screen; float match; float want; };
+    using M = ScreenMatchMode;
+    struct Case { Vector2 screen; float match; M mode; float want; };
     const Case cases[] = {
-        {{1080, 1920}, 1, 1.0f},
-        {{540, 960}, 1, 0.5f},
-        {{1440, 2560}, 1, 1.3333333f},
-        {{1080, 2400}, 1, 1.25f},   // a tall phone matches its height
-        {{1080, 2400}, 0, 1.0f},    // ... or its width
-        {{2160, 1920}, 0.5f, 1.4142135f},  // log blend: sqrt(2 * 1)
-        {{0, 0}, 1, 1.0f},          // no screen yet: safe value
+        {{1080, 1920}, 1, M::MatchWidthOrHeight, 1.0f},
+        {{540, 960}, 1, M::MatchWidthOrHeight, 0.5f},
+        {{1440, 2560}, 1, M::MatchWidthOrHeight, 1.3333333f},
+        {{1080, 2400}, 1, M::MatchWidthOrHeight, 1.25f},   // a tall phone matches its height
+        {{1080, 2400}, 0, M::MatchWidthOrHeight, 1.0f},    // ... or its width
+        {{2160, 1920}, 0.5f, M::MatchWidthOrHeight, 1.4142135f},  // log blend: sqrt(2 * 1)
+        {{0, 0}, 1, M::MatchWidthOrHeight, 1.0f},          // no screen yet: safe value
+        // Expand fits the whole reference: the narrower ratio wins, whatever the match.
+        {{1080, 2400}, 1, M::Expand, 1.0f},       // tall phone: the width
+        {{720, 1560}, 1, M::Expand, 0.6666667f},
+        {{540, 960}, 0, M::Expand, 0.5f},         // the reference shape: both agree
+        {{960, 540}, 0, M::Expand, 0.28125f},     // landscape: the height
+        {{0, 0}, 1, M::Expand, 1.0f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(CanvasScaler::ScaleFactor(c.screen, {1080, 1920}, c.match), c.want, 1e-4f)
-            << c.screen.x << "x" << c.screen.y << " match " << c.match;
+        EXPECT_NEAR(CanvasScaler::ScaleFactor(c.screen, {1080, 1920}, c.match, c.mode), c.want, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match << " " << ToString(c.mode);
 }
 
 TEST(RectLayout, CanvasCoversTheScreenInReferenceUnits) {
@@ -135,7 +142,7 @@ TEST(RectLayout, OffsetsMoveOneEdgeEach) {
 
 TEST(RectLayout, SafeAreaInsetsInUnits) {
     // A 100-pixel bottom bar on a 2000-pixel screen with a 1920-unit reference is 96 units.
-    Vector2 in = UISystem::SafeAreaInsetsUnits({0, 100, 1000, 1850}, {1000, 2000}, 1920);
+    Vector2 in = UISystem::SafeAreaInsetsUnits({0, 100, 1000, 1850}, {1000, 2000}, 2000.0f / 1920.0f);
     EXPECT_NEAR(in.x, 96, 1e-3f);
     EXPECT_NEAR(in.y, 48, 1e-3f);
 }
@@ -144,7 +151,7 @@ TEST(RectLayout, SafeAreaComesFromTheScreen) {
     Screen::Reset();
     Screen::SetSafeAreaInsets(100, 50);  // top, bottom (the --safe-area option)
     EXPECT_EQ(UISystem::SafeArea(), (Rect{0, 50, 540, 810}));
-    Vector2 in = UISystem::SafeAreaInsetsUnits(UISystem::SafeArea(), {540, 960}, 1920);
+    Vector2 in = UISystem::SafeAreaInsetsUnits(UISystem::SafeArea(), {540, 960}, 0.5f);
     EXPECT_NEAR(in.x, 100, 1e-3f);
     EXPECT_NEAR(in.y, 200, 1e-3f);
     Screen::Reset();
