@@ -283,7 +283,7 @@ TEST_F(MovementTest, SwitchMovesTheReadoutOntoTheNewJumper) {
     Transform& display = *speed->speedDisplay;
     EXPECT_EQ(display.parent(), &vehicle().jumper->transform());
     EXPECT_FLOAT_EQ(display.localPosition().x, 0);
-    EXPECT_NEAR(display.position().y, 2.5f, 1e-4f) << "height above the road is kept";
+    EXPECT_NEAR(display.position().y, 0, 1e-4f) << "the world point keeps its height: the rider's feet";
 }
 
 TEST_F(MovementTest, EveryUnlockSellsTheNextTypeAndTheLastPriceIsTheFallback) {

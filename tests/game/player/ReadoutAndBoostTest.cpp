@@ -10,6 +10,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/input/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -19,24 +20,37 @@ namespace {
 
 using ReadoutTest = PlayerFixture;
 
-TEST_F(ReadoutTest, LabelSitsOverTheVehicleAndHidesWithIt) {
+// The readout hangs below the rider, over road already ridden, and stays
+// whole inside the safe area when the rider hugs either side of the road,
+// on tall phones and on a landscape window alike.
+TEST_F(ReadoutTest, LabelHangsBelowTheRiderInsideTheSafeArea) {
+    struct ScreenCase { int w, h; float top, bottom; };
+    const ScreenCase screens[] = {{720, 1560, 80, 60}, {1080, 2400, 0, 0}, {540, 960, 0, 0}, {960, 540, 0, 0}};
     Spawn("CameraPrefab");
     Speed* speed = Spawn("SpeedPrefab")->GetComponent<Speed>();
     Movement* movement = Spawn("PlayerPrefab")->GetComponent<Movement>();
     movement->VehicleSetup();
-    Canvas::SetScreenSize({540, 960});
-    for (float x : {0.0f, 1.5f, -2.0f}) {
-        movement->currentVehicle->transform().SetLocalPosition({x, 0, 0});
-        Frame();
-        Camera* cam = Camera::main();
-        ASSERT_NE(cam, nullptr);
-        Vector3 want = cam->WorldToScreenPoint(speed->speedDisplay->position());
-        auto* label = speed->anim_SpeedDisplay->GetComponent<RectTransform>();
-        Vector2 got = label->screenRect().center();
-        EXPECT_NEAR(got.x, want.x, 0.5f) << "vehicle at x " << x;
-        EXPECT_NEAR(got.y, want.y, 0.5f);
-        EXPECT_GT(want.y, 960 * 0.2f) << "above the bottom of the screen";
-        EXPECT_TRUE(speed->txt_Speed->gameObject().activeInHierarchy());
+    Vehicle* vehicle = movement->currentVehicle.Get();
+    ASSERT_TRUE(vehicle);
+    auto* label = speed->txt_Speed->GetComponent<RectTransform>();
+    for (const ScreenCase& sc : screens) {
+        SetScreen(sc.w, sc.h, sc.top, sc.bottom);
+        const SafeRect safe = Screen::safeArea();
+        for (float x : {-vehicle->xRange, 0.0f, vehicle->xRange}) {
+            const std::string where = std::to_string(sc.w) + "x" + std::to_string(sc.h) + ", rider at x " + std::to_string(x);
+            vehicle->transform().SetLocalPosition({x, 0, 0});
+            Frame();
+            ASSERT_TRUE(speed->txt_Speed->gameObject().activeInHierarchy()) << where;
+            const Rect r = label->screenRect();
+            EXPECT_GE(r.x, safe.x - 0.5f) << where;
+            EXPECT_LE(r.x + r.width, safe.x + safe.width + 0.5f) << where;
+            EXPECT_GE(r.y, safe.y - 0.5f) << where;
+            EXPECT_LE(r.y + r.height, safe.y + safe.height + 0.5f) << where;
+            // Below the rider's feet: the road ahead (up the screen) stays clear.
+            const Vector3 feet = Camera::main()->WorldToScreenPoint(vehicle->transform().position());
+            EXPECT_LT(r.y + r.height, feet.y) << where;
+            if (x == 0) EXPECT_NEAR(r.center().x, feet.x, 2) << where << ": right under the rider";
+        }
     }
     speed->speedDisplay->gameObject().SetActive(false);  // hidden at the finish barrier
     Frame();

@@ -14,6 +14,7 @@
 #include "game/economy/ShopGenerator.h"
 #include "game/flow/Manager.h"
 #include "game/player/Movement.h"
+#include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
 #include "game/ui/UIManager.h"
 #include "platform/ui/Image.h"
@@ -102,6 +103,7 @@ protected:
                                            ui.stageProgressIndicator->screenRect())});
         e.push_back({"next-environment icon", ui.previewBG->GetComponent<RectTransform>()->screenRect()});
         e.push_back({"mile count", ui.txt_MileCount->GetComponent<RectTransform>()->screenRect()});
+        e.push_back({"speed readout", Speed::instance->txt_Speed->GetComponent<RectTransform>()->screenRect()});
         return e;
     }
 
@@ -146,6 +148,7 @@ TEST_F(HudLayoutTest, RunFitsTheSafeAreaWithoutOverlapsWithTheRiderAtEitherSide)
             vehicle.transform().SetLocalPosition({x, 0, 0});
             Frame();
             UIManager::instance->UpdateLevelProgressBar(1, 1.27f, 2.46f);
+            ASSERT_TRUE(Speed::instance->txt_Speed->enabled()) << "the road moves: the readout shows";
             ExpectLaidOut(RunElements(), std::string("run at ") + sc.name + ", rider at x " + std::to_string(x));
         }
     }
