@@ -12,9 +12,11 @@
 #include "platform/animation/AlphaTarget.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/app/BrowserLoop.h"
+#include "platform/app/ContentReload.h"
 #include "platform/app/EngineContext.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/app/FramePacer.h"
+#include "platform/app/LoadedContent.h"
 #include "platform/app/Recording.h"
 #include "platform/app/Platform.h"
 #include "platform/app/Window.h"
@@ -140,7 +142,8 @@ struct Engine::Impl {
     std::unique_ptr<SdlHapticsDevice> haptics;
     std::unique_ptr<DesktopNotifications> notifications;
     std::unique_ptr<SdlBrowser> browser;
-    ContentLoader loader;
+    std::unique_ptr<LoadedContent> content;
+    ContentReload reload;  // F5 and --watch
     Window window;
     Window* win = nullptr;
     std::unique_ptr<Scene> scene;
@@ -151,7 +154,6 @@ struct Engine::Impl {
     bool paused = false;
     bool stopped = false;
     long long frame = 0;
-    double loadMs = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     uint64_t seed = 0;
     bool unattended = false;  // nobody there to close ads: headless or autoplay
@@ -162,6 +164,7 @@ struct Engine::Impl {
     std::unique_ptr<Recording> replay;
     std::string replayPath;
     bool offRecording = false;
+    std::string reloadError;  // why the last reload by F5 or --watch failed; empty when it worked
 
     bool PrepareReplay(const CommandLine& given, std::string& error, int& exitCode);
     bool FillScratchSave(std::string& error, int& exitCode);
@@ -175,6 +178,9 @@ struct Engine::Impl {
     bool LoadContent(const char* argv0, std::string& error, int& exitCode);
     bool OpenWindow(std::string& error, int& exitCode);
     void LoadBootScene();
+    void BuildBootScene();
+    void DestroyAllObjects();
+    bool Reload(std::string& error);
 };
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
@@ -190,7 +196,7 @@ Scene& Engine::scene() { return *impl_->scene; }
 Window* Engine::window() { return impl_->win; }
 SaveDatabase* Engine::save() { return impl_->db.get(); }
 long long Engine::frame() const { return impl_->frame; }
-double Engine::contentLoadMs() const { return impl_->loadMs; }
+double Engine::contentLoadMs() const { return impl_->content->loadMs; }
 const CommandLine& Engine::commandLine() const { return impl_->cl; }
 
 namespace {
@@ -257,16 +263,11 @@ bool Engine::Impl::LoadContent(const char* argv0, std::string& error, int& exitC
         registered = true;
     }
     std::string contentDir = FindContentDir(cl, hooks, argv0);
-    auto t0 = std::chrono::steady_clock::now();
-    if (!loader.LoadAll(contentDir, error) ||
-        !PhysicsSettings::Load(std::filesystem::exists(contentDir + "/physics.json") || ContentDir::Base().empty()
-                                   ? contentDir
-                                   : ContentDir::Base(),
-                               error))
-        return Refuse(error, exitCode, "broken content: " + error, 4);
-    loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    Log::Info("content loaded from " + contentDir + " in " + std::to_string(int(loadMs)) + " ms");
-    Platform::settings = &loader.settings();
+    content = std::make_unique<LoadedContent>();
+    if (!content->Load(contentDir, nullptr, error)) return Refuse(error, exitCode, "broken content: " + error, 4);
+    ContentStore::MakeCurrent(&content->store);
+    Log::Info("content loaded from " + contentDir + " in " + std::to_string(int(content->loadMs)) + " ms");
+    Platform::settings = &content->loader.settings();
     if (cl.report) Platform::reportLine = [](const std::string& line) {
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
@@ -416,14 +417,24 @@ void Engine::Impl::InstallInputHooks() {
 
 // 5. The boot scene, which loads the game scene.
 void Engine::Impl::LoadBootScene() {
+    BuildBootScene();
+    frameOptions = ProgramFrame(*ads, win);
+    last = std::chrono::steady_clock::now();
+}
+
+void Engine::Impl::BuildBootScene() {
     scene = std::make_unique<Scene>();
     Scene::SetCurrent(scene.get());
-    ContentLoader* contentLoader = &loader;
+    ContentLoader* contentLoader = &content->loader;
     scene->sceneLoader = [contentLoader](Scene& s, int index) { return contentLoader->BuildScene(s, index); };
     scene->LoadScene(0);
     scene->EndFrame();
-    frameOptions = ProgramFrame(*ads, win);
-    last = std::chrono::steady_clock::now();
+}
+
+// Every object goes, in hierarchy order with its OnDestroy hooks, now.
+void Engine::Impl::DestroyAllObjects() {
+    for (GameObject* root : scene->RootObjects()) scene->Destroy(root);
+    scene->EndFrame();
 }
 
 bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* argv0, std::string& error, int& exitCode) {
@@ -448,6 +459,43 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     }
     m.LoadBootScene();
     m.InstallInputHooks();
+    if (m.cl.watch) m.reload.Watch(m.content->Folders());
+    return true;
+}
+
+bool Engine::ReloadContent(std::string* error) {
+    std::string why;
+    bool ok = impl_->Reload(why);
+    if (error) *error = why;
+    return ok;
+}
+
+// The new content loads beside the old, which the game keeps running on;
+// only once all of it loaded does the scene end (its quit hooks save), the
+// new content become current, and the boot scene start on it.
+bool Engine::Impl::Reload(std::string& error) {
+    if (recorder || replay) {
+        error = "content reload is off while recording or replaying: the run must stay on the content it began on";
+        reload.ShowRefused(error);
+        return false;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    auto fresh = std::make_unique<LoadedContent>();
+    if (!fresh->Load(content->store.dir, content.get(), error)) {
+        reload.ShowBroken(error);
+        return false;
+    }
+    scene->BroadcastQuit();
+    DestroyAllObjects();
+    PhysicsWorld::Release(*scene);
+    scene.reset();
+    ContentStore::MakeCurrent(&fresh->store);
+    content = std::move(fresh);  // the old content goes here, now that nothing holds it
+    Platform::settings = &content->loader.settings();
+    EngineContext::ResetForSceneRestart();
+    BuildBootScene();
+    reload.Loaded(content->Folders());
+    reload.ShowDone(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     return true;
 }
 
@@ -465,9 +513,11 @@ bool Engine::Frame(float seconds, bool draw) {
     if (m.stopped || Application::quitRequested) return false;
     if (m.cl.frames >= 0 && m.frame >= m.cl.frames) return false;
     if (m.cl.levels > 0 && Platform::levelsCompleted >= m.cl.levels) return false;
+    bool reloadAsked = false;
     if (m.win) {
         WindowEvents ev = m.win->PollEvents();
         if (ev.quit) return false;
+        reloadAsked = ev.reload;
         if (ev.pause && *ev.pause != m.paused && !m.replay) {
             m.paused = *ev.pause;
             m.scene->BroadcastPause(m.paused);
@@ -477,6 +527,8 @@ bool Engine::Frame(float seconds, bool draw) {
         m.paused = !m.paused;
         m.scene->BroadcastPause(m.paused);
     }
+    if (m.reload.Due(reloadAsked, m.ads->IsShowing())) m.Reload(m.reloadError);
+    m.reload.UpdateNotice();
     if (m.hooks.beforeFrame) m.hooks.beforeFrame();
     if (m.replay) seconds = m.replay->frames[size_t(m.frame)].seconds;  // the recorded frame's time, windowed or not
     m.frameSeconds = seconds;
@@ -499,9 +551,7 @@ void Engine::Stop() {
     m.stopped = true;
     m.scene->BroadcastQuit();
     if (m.win) {
-        // Objects go while GL is still there.
-        for (GameObject* root : m.scene->RootObjects()) m.scene->Destroy(root);
-        m.scene->EndFrame();
+        m.DestroyAllObjects();  // while GL is still there
         Renderer::Shutdown();
     }
     PhysicsWorld::Release(*m.scene);

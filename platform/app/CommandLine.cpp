@@ -33,6 +33,7 @@ std::string CommandLine::Usage() {
            "  --record FILE           write what drives the run (flags, seed, save, input, outside answers)\n"
            "  --replay FILE           run a recording again; --save PATH names its scratch save\n"
            "  --uncapped              no pacing to 60 frames a second where the window has no vsync\n"
+           "  --watch                 reload the content folder when one of its files changes (F5 by hand)\n"
            "  --help                  this text\n";
 }
 
@@ -54,6 +55,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& o, std::
         else if (a == "--report") o.report = true;
         else if (a == "--gles") o.gles = true;
         else if (a == "--uncapped") o.uncapped = true;
+        else if (a == "--watch") o.watch = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
@@ -122,6 +124,11 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& o, std::
     }
     if (!o.recordPath.empty() && !o.replayPath.empty()) {
         error = "--record and --replay cannot go together";
+        return false;
+    }
+    if (o.watch && (!o.recordPath.empty() || !o.replayPath.empty())) {
+        // A recording replays on the content it was made with; a reload would leave it.
+        error = "--watch cannot go with --record or --replay";
         return false;
     }
     if (!o.screenshotPath.empty() && o.atFrame < 0) o.atFrame = 1;

@@ -28,6 +28,7 @@ struct CommandLine {
     std::string replayPath;       // run a recording again (into a scratch save)
     std::vector<std::string> flags;  // the flags as given, without --record / --replay and their files
     bool uncapped = false;        // a window without vsync is not paced to the target frame rate (benchmarks)
+    bool watch = false;           // reload the content folder when one of its files changes
     bool help = false;
 
     // Parses argv; false with a one-line `error` on a bad flag or value.

@@ -37,6 +37,14 @@ public:
     float NextFrameSeconds();
     // Quit hooks, teardown of objects while GL is still there.
     void Stop();
+    // Loads the content folder again into a fresh store beside the running
+    // content. When all of it loads, the game restarts on it and this returns
+    // true: quit hooks run (the game saves there), every object goes, the
+    // boot scene loads; the save is the same. When it is broken, false with
+    // the loader's one-line `error`, which is also logged and shown; the
+    // running game and its content stay as they were. F5 in the window and
+    // --watch call it between frames.
+    bool ReloadContent(std::string* error = nullptr);
 
     Scene& scene();
     Window* window();  // null when headless

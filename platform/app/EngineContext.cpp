@@ -39,6 +39,15 @@ void EngineContext::Reset(uint64_t seed) {
     Platform::reportLine = nullptr;
 }
 
+void EngineContext::ResetForSceneRestart() {
+    Time::timeScale = 1;
+    Time::fixedTimeCarry = 0;
+    RenderSettings::Reset();
+    Shader::ResetGlobals();
+    UISystem::Reset();
+    AudioDevice::StopAll();
+}
+
 void EngineContext::Install(const EngineServices& services) {
     Platform::store = services.store;
     Platform::ads = services.ads;

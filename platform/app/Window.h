@@ -2,7 +2,7 @@
 // GLES 3.0) context, vsync on, high-DPI aware, portrait 540 x 960 by default.
 // Works in a desktop session, under xvfb-run and with SDL_VIDEODRIVER=offscreen
 // (EGL, no display). Feeds Pointer and Screen from its events; F11 toggles
-// full screen, F3 the renderer's draw-call figure.
+// full screen, F3 the renderer's draw-call figure, F5 asks for a content reload.
 // Frame use:  events = window.PollEvents();  ... render ...;  window.Swap();
 #pragma once
 
@@ -35,6 +35,7 @@ struct WindowEvents {
     std::optional<bool> pause;     // true: minimised / sent to background; false: back
     std::optional<bool> focus;     // keyboard focus gained (true) or lost (false)
     bool back = false;             // Escape or the Android back button
+    bool reload = false;           // F5: reload the content folder
 };
 
 class Window : public RenderSurface {

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/content/ContentStore.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -163,7 +164,13 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& contentDir, c
         error = "clip name \"" + name + "\" is not a relative name inside content/audio";
         return nullptr;
     }
-    return LoadFile(contentDir + "/audio/" + name + ".wav", name, error);
+    // Decoding and resampling is most of a clip's cost: a reload keeps the clips whose files it did not touch.
+    std::string path = contentDir + "/audio/" + name + ".wav";
+    ContentStore& store = ContentStore::Current();
+    if (auto kept = store.Unchanged<AudioClip>(path)) return kept;
+    auto clip = LoadFile(path, name, error);
+    if (clip) store.Remember(path, clip);
+    return clip;
 }
 
 std::size_t AudioClip::OffsetForTime(float seconds) const {

@@ -5,15 +5,6 @@
 namespace up {
 
 namespace {
-std::string& Dir() {
-    static std::string d = "content";
-    return d;
-}
-std::string& BaseDir() {
-    static std::string d;
-    return d;
-}
-
 std::string Join(const std::vector<std::string>& parts, const char* sep) {
     std::string s;
     for (auto& p : parts) {
@@ -39,10 +30,10 @@ bool PassesCheck(const TypeInfo* type, const TypeCheck& check) {
 }
 }  // namespace
 
-const std::string& ContentDir::Get() { return Dir(); }
-void ContentDir::Set(const std::string& dir) { Dir() = dir; }
-const std::string& ContentDir::Base() { return BaseDir(); }
-void ContentDir::SetBase(const std::string& dir) { BaseDir() = dir; }
+const std::string& ContentDir::Get() { return ContentStore::Current().dir; }
+void ContentDir::Set(const std::string& dir) { ContentStore::Current().dir = dir; }
+const std::string& ContentDir::Base() { return ContentStore::Current().base; }
+void ContentDir::SetBase(const std::string& dir) { ContentStore::Current().base = dir; }
 
 void ParseContext::Fail(const std::string& msg) const {
     std::string line = file + ": ";

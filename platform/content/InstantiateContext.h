@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentStore.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
@@ -108,7 +109,8 @@ private:
 };
 
 // Content folder used by asset loaders, and the folder it builds on (its
-// settings' "baseContent"), which supplies whatever the first one lacks.
+// settings' "baseContent"), which supplies whatever the first one lacks:
+// those of the current ContentStore.
 struct ContentDir {
     static const std::string& Get();
     static void Set(const std::string& dir);
@@ -121,7 +123,7 @@ struct ContentDir {
 bool IsAssetName(const std::string& name, std::string& error);
 
 // Loads each named asset of type A once (A::LoadAsset(contentDir, name, error))
-// and shares it.
+// and shares it, in the current ContentStore.
 template <class A>
 class AssetCache {
 public:
@@ -144,8 +146,7 @@ public:
 
 private:
     static std::map<std::string, std::shared_ptr<A>>& Map() {
-        static std::map<std::string, std::shared_ptr<A>> m;
-        return m;
+        return ContentStore::Current().Slot<std::map<std::string, std::shared_ptr<A>>>();
     }
 };
 

@@ -40,9 +40,10 @@ GlobalValue& Global(int id) {
     return g[size_t(id)];
 }
 
+// Built-in programs too: a content reload starts them afresh with the rest.
 std::map<std::string, std::shared_ptr<Shader>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Shader>> c;
-    return c;
+    struct ShaderCache : std::map<std::string, std::shared_ptr<Shader>> {};
+    return ContentStore::Current().Slot<ShaderCache>();
 }
 
 bool ReadFile(const std::filesystem::path& p, std::string& out) {

@@ -39,10 +39,13 @@ std::string TestAdProvider::MaskKey(std::string_view key) {
 
 void TestAdProvider::Initialize(const std::string& appKey) {
     if (initialised_) {
-        Log::ErrorOnce("ads-init-twice", "ads: initialised a second time; the second call is ignored");
+        // A game restarted in the same process (a content reload) starts its ads again with the same key.
+        if (appKey != appKey_)
+            Log::ErrorOnce("ads-init-twice", "ads: initialised a second time with another key; the second call is ignored");
         return;
     }
     initialised_ = true;
+    appKey_ = appKey;
     keyWellFormed_ = IsWellFormedKey(appKey);
     maskedKey_ = MaskKey(appKey);
     if (appKey.empty())

@@ -121,6 +121,7 @@ private:
     bool initialised_ = false;
     bool keyWellFormed_ = false;
     std::string maskedKey_;
+    std::string appKey_;
     Slot interstitial_;
     Slot rewarded_;
     std::optional<Showing> showing_;

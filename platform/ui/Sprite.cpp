@@ -78,7 +78,12 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
         return nullptr;
     }
     std::shared_ptr<Sprite> sprite;
-    if (j.contains("shape")) {
+    bool generated = j.contains("shape");
+    // Drawing a shape is the costly part of loading content: a reload keeps the
+    // sprites whose files it did not touch.
+    if (generated)
+        if (auto kept = ContentStore::Current().Unchanged<Sprite>(path)) return kept;
+    if (generated) {
         GeneratedImage img;
         std::string genError;
         if (!SpriteGenerator::Generate(j, img, genError)) {
@@ -117,6 +122,7 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
         error = shown + ": border: expected [left, bottom, right, top]";
         return nullptr;
     }
+    if (generated) ContentStore::Current().Remember(path, sprite);
     return sprite;
 }
 

@@ -35,6 +35,7 @@ struct State {
     bool wasHeld = false;
     bool overUI = false;
     AdOverlayView overlay;
+    NoticeView notice;
     UIDrawList list;
 };
 
@@ -209,12 +210,17 @@ SpritePtr BuiltinSprite(const char* name) {
     return AssetCache<Sprite>::Get(name, error);  // null (drawn as a plain rect) without content
 }
 
-void Label(UIMeshBuilder& mb, Font& font, const std::string& text, const Rect& box, float size, Color color) {
+TextLayoutSettings LabelLayout(const Rect& box, float size, TextAnchor alignment) {
     TextLayoutSettings s;
     s.fontSize = size;
     s.extents = box.size();
-    s.alignment = TextAnchor::MiddleCenter;
-    TextLayoutResult lay = TextLayout::Layout(font, RichText::Parse(text, false), s);
+    s.alignment = alignment;
+    return s;
+}
+
+void Label(UIMeshBuilder& mb, Font& font, const std::string& text, const Rect& box, float size, Color color,
+           TextAnchor alignment = TextAnchor::MiddleCenter) {
+    TextLayoutResult lay = TextLayout::Layout(font, RichText::Parse(text, false), LabelLayout(box, size, alignment));
     for (const LaidGlyph& g : lay.glyphs) {
         Font::GlyphQuad q = font.Glyph(g.codepoint, g.size * mb.pixelsPerUnit());
         if (!q.visible) continue;
@@ -346,6 +352,46 @@ void UISystem::Render(Scene& scene) {
         BuildAdOverlay(s.overlay, screen, s.list);
         Renderer::SubmitOverlay(s.list);
     }
+    if (!s.notice.title.empty()) {
+        s.list.Clear();
+        BuildNotice(s.notice, screen, s.list);
+        Renderer::SubmitOverlay(s.list);
+    }
+}
+
+void UISystem::SetNotice(const NoticeView& view) { S().notice = view; }
+const NoticeView& UISystem::Notice() { return S().notice; }
+
+// A dark rounded bar as wide as the screen (less a margin) under the top of
+// the safe area, a coloured edge on its left, the title in the accent colour
+// and the detail wrapped under it; as tall as its lines.
+void UISystem::BuildNotice(const NoticeView& view, Vector2 screen, UIDrawList& out) {
+    if (view.title.empty()) return;
+    FontPtr font = Font::Default();
+    if (!font) return;  // Default() has said why
+    UIMeshBuilder mb(out);
+    const float u = std::min(screen.x, screen.y) / 100.0f;  // 1 % of the short side, pixels
+    const float margin = u * 2, pad = u * 2.2f, edge = u * 1.2f, titleSize = u * 4.2f, textSize = u * 3.4f;
+    const Color accent = view.error ? Color{1, 0.42f, 0.36f, 1} : Color{0.45f, 0.9f, 0.5f, 1};
+    Rect safe = SafeArea();
+    float textWidth = screen.x - 2 * margin - 2 * pad - edge;
+    auto heightOf = [&](const std::string& t, float size) {
+        if (t.empty()) return 0.0f;
+        Rect probe{0, 0, textWidth, screen.y};
+        return TextLayout::Layout(*font, RichText::Parse(t, false), LabelLayout(probe, size, TextAnchor::UpperLeft))
+            .preferredSize.y;
+    };
+    float titleH = heightOf(view.title, titleSize), textH = heightOf(view.text, textSize);
+    float gap = textH > 0 ? u * 0.8f : 0;
+    float h = pad * 2 + titleH + gap + textH;
+    Rect box{margin, safe.y + safe.height - margin - h, screen.x - 2 * margin, h};
+    SlicedQuad(mb, BuiltinSprite("RoundedRect"), box, u * 2, {0.07f, 0.08f, 0.12f, 0.9f});
+    mb.Quad({box.x + u * 1.0f, box.y + u * 1.2f, edge * 0.6f, box.height - u * 2.4f}, {0, 0}, {1, 1}, accent, nullptr);
+    float x = box.x + pad + edge, top = box.y + box.height - pad;
+    Label(mb, *font, view.title, {x, top - titleH, textWidth, titleH}, titleSize, accent, TextAnchor::UpperLeft);
+    if (textH > 0)
+        Label(mb, *font, view.text, {x, top - titleH - gap - textH, textWidth, textH}, textSize, {1, 1, 1, 1},
+              TextAnchor::UpperLeft);
 }
 
 void UISystem::SetAdOverlay(const AdOverlayView& view) { S().overlay = view; }
@@ -407,6 +453,7 @@ void UISystem::Reset() {
     s.wasHeld = false;
     s.overUI = false;
     s.overlay = {};
+    s.notice = {};
     s.list.Clear();
 }
 

@@ -8,8 +8,8 @@
 //       flags set by those hooks;
 //   after LateUpdate and Renderer::RenderFrame:  UISystem::SetAdOverlay(view)
 //       (every frame, visible or not), then UISystem::Render(scene), which
-//       submits the canvases (Renderer::SubmitUI) and, while an ad shows, the
-//       ad overlay (Renderer::SubmitOverlay).
+//       submits the canvases (Renderer::SubmitUI), while an ad shows the ad
+//       overlay, and then a notice if one is set (Renderer::SubmitOverlay).
 //
 // Raycast: the topmost graphic with raycastTarget under the pointer, where
 // canvases with a higher sortingOrder are above lower ones and, inside a
@@ -25,6 +25,7 @@
 #include "platform/core/Types.h"
 #include "platform/render/UIDrawList.h"
 #include "platform/ui/AdOverlayView.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/Rect.h"
 
 namespace up {
@@ -65,6 +66,13 @@ public:
     static void SetAdOverlay(const AdOverlayView& view);
     static void BuildAdOverlay(const AdOverlayView& view, Vector2 screenPixels, UIDrawList& out);
 
+    // The notice drawn on top of everything (the ad overlay too) from the next
+    // Render on, until it is replaced; an empty title hides it. It takes no
+    // pointer events.
+    static void SetNotice(const NoticeView& view);
+    static const NoticeView& Notice();
+    static void BuildNotice(const NoticeView& view, Vector2 screenPixels, UIDrawList& out);
+
     // The screen's safe area in pixels (origin bottom-left): the part free of
     // notches and system bars, as platform/input reports it.
     static Rect SafeArea();
@@ -72,7 +80,7 @@ public:
     // canvas of `pixelsPerUnit` (its CanvasScaler's scale factor): inset / pixelsPerUnit.
     static Vector2 SafeAreaInsetsUnits(const Rect& safe, Vector2 screenPixels, float pixelsPerUnit);
 
-    // Forgets the pointer state and the overlay (tests, scene changes).
+    // Forgets the pointer state, the overlay and the notice (tests, scene changes).
     static void Reset();
 };
 
