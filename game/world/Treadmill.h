@@ -1,4 +1,4 @@
-// One treadmill piece: scrolls its material's main texture toward the player.
+// One treadmill piece: scrolls its material's main texture along the belt.
 #pragma once
 
 #include <memory>
@@ -15,7 +15,8 @@ class MeshRenderer;
 class Treadmill : public Component {
 public:
     Ref<MeshRenderer> mr;
-    float speed = 1;  // texture lengths per second the surface scrolls toward -z
+    float speed = 1;  // texture lengths per second; the offset falls, so on a belt whose v runs along +z
+                      // the pattern moves ahead (+z) when positive and toward the rider when negative
 
     void Start() override;
     void Update() override;
