@@ -60,6 +60,9 @@ void EndOfLevel::EnableEndOfLevelUI(int coinReward, Ref<Chest> chest) {
         Log::ErrorOnce("EndOfLevel.UIManager", "EndOfLevel: no UIManager in the scene; the level end shows nothing");
     // 3.
     if (UIManager::instance) UIManager::instance->ShowSettings(false);
+    // The runway's reward labels would show through the chest offer and the
+    // final screen, next to a reward that names only one of them.
+    if (Goal::instance) Goal::instance->ShowTileLabels(false);
 }
 
 void EndOfLevel::EnableFinalScreen() {

@@ -31,7 +31,8 @@ public:
     void Awake() override;
 
     // The flight has come to rest: confetti, the menu interface in its
-    // level-end mode (chest popup or final screen), settings hidden.
+    // level-end mode (chest popup or final screen), settings and the runway's
+    // reward labels hidden.
     // The reward shown and paid is the goal's reached multiplier's.
     void EnableEndOfLevelUI(int coinReward, Ref<Chest> chest);
     // Shows the final screen and pays the rewards (once per level).

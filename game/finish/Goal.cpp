@@ -115,9 +115,18 @@ float Goal::GetMultiplierStartPos() const {
 }
 
 int Goal::ReachedCoinReward() const {
-    if (highestReachedMultiplier) return highestReachedMultiplier->coinReward;
-    if (!multipliers.empty() && multipliers.front()) return multipliers.front()->coinReward;
-    return 0;
+    const Multiplier* tile = PayingTile();
+    return tile ? tile->coinReward : 0;
+}
+
+Multiplier* Goal::PayingTile() const {
+    if (highestReachedMultiplier) return highestReachedMultiplier.Get();
+    return multipliers.empty() ? nullptr : multipliers.front().Get();
+}
+
+void Goal::ShowTileLabels(bool shown) {
+    for (const Ref<Multiplier>& m : multipliers)
+        if (m) m->ShowLabel(shown);
 }
 
 void Goal::CrossFinishLine() {

@@ -44,6 +44,11 @@ public:
     // The coins of the reached multiplier; the first tile's when none has lit
     // (the rider came to rest on the runway's start), 0 without tiles.
     int ReachedCoinReward() const;
+    // The tile whose coins the level pays: the reached multiplier, else the
+    // first tile; null without tiles.
+    Multiplier* PayingTile() const;
+    // Shows or hides every tile's reward label (hidden under the level-end screens).
+    void ShowTileLabels(bool shown);
 
     static void Reflect(Reflector<Goal>& r);
 

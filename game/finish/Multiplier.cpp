@@ -119,6 +119,10 @@ void Multiplier::LateUpdate() { ScaleLabel(); }
 
 void Multiplier::ScaleLabel() {
     if (!txt || !txtAnchor) return;
+    if (!labelShown_) {
+        if (txt->enabled()) txt->SetEnabled(false);
+        return;
+    }
     Camera* cam = Camera::main();
     if (!cam) return;
     float depth = cam->WorldToScreenPoint(txtAnchor->position()).z;

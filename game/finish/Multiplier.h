@@ -56,6 +56,9 @@ public:
     // goal's reached multiplier, and its chest (if any) previews and becomes
     // the player's last passed chest.
     void SetHighlighted();
+    // Whether the reward label may show at all (it still hides when too far or behind the camera).
+    void ShowLabel(bool shown) { labelShown_ = shown; }
+    bool labelShown() const { return labelShown_; }
 
     // Label text for a reward: the number then " <sprite=0>" (the coin icon).
     static std::string RewardText(int coinAmount);
@@ -70,6 +73,7 @@ private:
     void ScaleLabel();
 
     float offset = 2.2f;  // world units ahead of the hip at which a tile counts as passed
+    bool labelShown_ = true;
 };
 
 }  // namespace up

@@ -69,6 +69,7 @@ void UIManager::Reflect(Reflector<UIManager>& r) {
     r.Field("coinPopupDark", &UIManager::coinPopupDark);
     r.Field("txt_MileCount", &UIManager::txt_MileCount);
     r.Field("txt_CurrentStage", &UIManager::txt_CurrentStage);
+    r.Field("levelBanner", &UIManager::levelBanner);
     r.Method("SettingsToggle", &UIManager::SettingsToggle);
     r.Method("SettingsHapticToggle", &UIManager::SettingsHapticToggle);
     r.Method("SettingsSoundToggle", &UIManager::SettingsSoundToggle);
@@ -92,9 +93,10 @@ void UIManager::EnableMenuUI(bool levelEnd, Ref<Chest> chest) {
     SetActive(coins, !levelEnd);
     // 2. At the level end: the chest's offer when one was passed, else the final screen.
     if (levelEnd) OpenLevelEnd(chest);
-    // 3.
+    // 3. The level pill goes too: the chest offer and the final screen carry their own titles.
     SetActive(gems, !levelEnd);
     SetActive(menuWorldView, !levelEnd);
+    SetActive(levelBanner, !levelEnd);
     // 4.
     if (Money::instance) Money::instance->UpdateMoneyUI();
     // 5.

@@ -45,6 +45,7 @@ public:
     PrefabRef coinPopup, coinPopupDark; // Popup templates for white and for other text colours
     Ref<Text> txt_MileCount;
     Ref<Text> txt_CurrentStage;
+    Ref<GameObject> levelBanner;        // the level label's pill; hidden under the level-end screens
 
     void Awake() override;
     // Level label colour = the current environment's text colour.

@@ -185,6 +185,23 @@ TEST_F(EndOfLevelTest, FailedVideoKeepsTheScreenAndItsOffer) {
     EXPECT_EQ(ads.rewardedRequests.size(), 2u) << "the player can ask again";
 }
 
+TEST_F(EndOfLevelTest, TheLevelEndHidesEveryTileLabel) {
+    // The runway a few units ahead of the camera, where its nearer labels show.
+    Spawn("CameraPrefab");
+    goal->transform().SetLocalPosition({0, 0, -40});
+    Frames(2);
+    auto labelsShown = [&] {
+        int n = 0;
+        for (const Ref<Multiplier>& m : goal->multipliers) n += m->txt->enabled() ? 1 : 0;
+        return n;
+    };
+    ASSERT_GE(labelsShown(), 3) << "the nearer tiles' labels show during the flight";
+    OpenAt(0.5f, false);
+    EXPECT_EQ(labelsShown(), 0) << "none beside the final screen's reward";
+    Run(2.0f);
+    EXPECT_EQ(labelsShown(), 0) << "and none comes back while it shows";
+}
+
 TEST_F(EndOfLevelTest, WithoutAVideoTheGaugeButtonDoesNothing) {
     OpenAt(0.7f, false);
     tacho->But_MultiplierRV();

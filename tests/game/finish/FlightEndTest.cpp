@@ -17,49 +17,63 @@
 #include "platform/animation/Animator.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "tests/game/finish/FinishFixture.h"
 
 namespace up::test {
 namespace {
 
-class FlightEnd : public FinishFixture {};
+class FlightEnd : public FinishFixture {
+protected:
+    // Level 1 with a one-body rider of a whole rider's mass on the vehicle,
+    // launched by the weakest throw at the barrier just ahead.
+    void LaunchAtTheBarrier() {
+        store.SetInt("CurrentStage", 0);
+        Passive<Manager>("Manager")->useCurvature = false;
+        world = Passive<World>("World");
+        world->maxWorldSpeed = 120;
+        world->isMoving = true;
+        money = Passive<Money>("Money");
+        Passive<UIManager>("UIManager");
+        Passive<Speed>("Speed")->actualSpeed = 10;  // the weakest launch
+        movement = Spawn("PlayerPrefab")->GetComponent<Movement>();
+        movement->launchForceActivationCurve = AnimationCurve::Linear(0, 0, 1, 1);
+        movement->VehicleSetup();
+        GameObject* rider = scene.CreateGameObject("TestRider", &movement->currentVehicle->transform());
+        rider->transform().SetLocalPosition({0, 1, 0});
+        hip = rider->AddComponent<Rigidbody>();
+        hip->mass = 17.5f;
+        rider->AddComponent<BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
+        movement->currentVehicle->ragdoll = Ref<Ragdoll>(rider->AddComponent<Ragdoll>());
+        eol = Spawn("EndOfLevelPrefab")->GetComponent<EndOfLevel>();
+
+        // The finish segment with its barrier just ahead of the vehicle; the road brings it closer.
+        GameObject* g = Spawn("GoalPrefab");
+        goal = g->GetComponent<Goal>();
+        float barrierLocal = goal->barrier->transform().localPosition().z;
+        goal->zPos = 0.5f - barrierLocal;
+        g->transform().SetLocalPosition({0, 0, goal->zPos});
+        Frame();
+        for (int i = 0; i < 30 && !movement->isFlying; ++i) {
+            goal->Move(0.1f);
+            Frame();
+        }
+        ASSERT_TRUE(movement->isFlying);
+        EXPECT_FALSE(world->isMoving);
+    }
+
+    World* world = nullptr;
+    Money* money = nullptr;
+    Movement* movement = nullptr;
+    Rigidbody* hip = nullptr;
+    EndOfLevel* eol = nullptr;
+    Goal* goal = nullptr;
+};
 
 TEST_F(FlightEnd, RestingRiderOpensTheFinalScreenWithTheTileLitLast) {
-    store.SetInt("CurrentStage", 0);
-    Passive<Manager>("Manager")->useCurvature = false;
-    World* world = Passive<World>("World");
-    world->maxWorldSpeed = 120;
-    world->isMoving = true;
-    Money* money = Passive<Money>("Money");
-    Passive<UIManager>("UIManager");
-    Speed* speed = Passive<Speed>("Speed");
-    speed->actualSpeed = 10;  // the weakest launch
-    Movement* movement = Spawn("PlayerPrefab")->GetComponent<Movement>();
-    movement->launchForceActivationCurve = AnimationCurve::Linear(0, 0, 1, 1);
-    movement->VehicleSetup();
-    // A one-body rider of a whole rider's mass on the vehicle.
-    GameObject* rider = scene.CreateGameObject("TestRider", &movement->currentVehicle->transform());
-    rider->transform().SetLocalPosition({0, 1, 0});
-    Rigidbody* hip = rider->AddComponent<Rigidbody>();
-    hip->mass = 17.5f;
-    rider->AddComponent<BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
-    movement->currentVehicle->ragdoll = Ref<Ragdoll>(rider->AddComponent<Ragdoll>());
-    EndOfLevel* eol = Spawn("EndOfLevelPrefab")->GetComponent<EndOfLevel>();
-
-    // The finish segment with its barrier just ahead of the vehicle; the road brings it closer.
-    GameObject* g = Spawn("GoalPrefab");
-    Goal* goal = g->GetComponent<Goal>();
-    float barrierLocal = goal->barrier->transform().localPosition().z;
-    goal->zPos = 0.5f - barrierLocal;
-    g->transform().SetLocalPosition({0, 0, goal->zPos});
-    Frame();
-    for (int i = 0; i < 30 && !movement->isFlying; ++i) {
-        goal->Move(0.1f);
-        Frame();
-    }
-    ASSERT_TRUE(movement->isFlying);
-    EXPECT_FALSE(world->isMoving);
+    LaunchAtTheBarrier();
+    if (HasFatalFailure()) return;
 
     float launchedAt = float(Time::time);
     while (movement->isFlying && Time::time < launchedAt + 15) Frame();
@@ -84,6 +98,27 @@ TEST_F(FlightEnd, RestingRiderOpensTheFinalScreenWithTheTileLitLast) {
     EXPECT_FLOAT_EQ(money->gems, 100);
     EXPECT_EQ(store.GetInt("CurrentStage", 0), 1);
     EXPECT_EQ(Platform::levelsCompleted, 1);
+}
+
+TEST_F(FlightEnd, TheViewAtRestHoldsTheRiderAndThePayingTileWithItsLabel) {
+    Spawn("CameraPrefab");
+    LaunchAtTheBarrier();
+    if (HasFatalFailure()) return;
+    float launchedAt = float(Time::time);
+    while (movement->isFlying && Time::time < launchedAt + 15) Frame();
+    ASSERT_FALSE(movement->isFlying);
+    const Multiplier* tile = goal->PayingTile();
+    ASSERT_TRUE(tile);
+    // Inside the middle 80 % of the 540 x 960 view, in front of the camera.
+    const Camera& cam = *Camera::main();
+    auto expectInView = [&](const Vector3& world, const char* what) {
+        Vector3 s = cam.WorldToScreenPoint(world);
+        EXPECT_GT(s.z, 0) << what;
+        EXPECT_TRUE(s.x > 54 && s.x < 486 && s.y > 96 && s.y < 864) << what << " at " << s.x << ", " << s.y;
+    };
+    expectInView(tile->txtAnchor->position(), "the paying tile's label point");
+    expectInView(tile->transform().position(), "the paying tile");
+    expectInView(hip->transform().position(), "the rider");
 }
 
 TEST_F(FlightEnd, ARiderRestingShortOfTheRunwayEndsTheFlightWithTheFirstTilesReward) {

@@ -114,11 +114,13 @@ TEST_F(UIManagerTest, MenuGameAndLevelEndShowTheirParts) {
     EXPECT_TRUE(ui->menuUI->activeSelf());
     EXPECT_FALSE(ui->ingameUI->activeSelf());
     EXPECT_FALSE(ui->menuShopView->activeSelf());
-    for (const Ref<GameObject>* part : {&ui->settings, &ui->coins, &ui->gems, &ui->menuWorldView})
-        EXPECT_FALSE((*part)->activeSelf()) << (*part)->name;
-    ui->EnableMenuUI(false, {});
-    for (const Ref<GameObject>* part : {&ui->settings, &ui->coins, &ui->gems, &ui->menuWorldView})
-        EXPECT_TRUE((*part)->activeSelf()) << (*part)->name;
+    // The level pill goes with them: the level-end screens carry their own titles.
+    ASSERT_TRUE(ui->levelBanner);
+    EXPECT_TRUE(ui->txt_CurrentStage->transform().IsChildOf(&ui->levelBanner->transform())) << "the pill around the label";
+    const Ref<GameObject>* parts[] = {&ui->settings, &ui->coins, &ui->gems, &ui->menuWorldView, &ui->levelBanner};
+    for (const Ref<GameObject>* part : parts) EXPECT_FALSE((*part)->activeSelf()) << (*part)->name;
+    ui->EnableMenuUI(false, {});  // the next level's menu
+    for (const Ref<GameObject>* part : parts) EXPECT_TRUE((*part)->activeSelf()) << (*part)->name;
     // A powerup offer hides the run's interface together.
     ui->ShowIngameUI(false);
     EXPECT_FALSE(ui->settings->activeSelf());
