@@ -4,18 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
-#include "game/GameTypes.h"
+#include "BenchGame.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/player/Movement.h"
 #include "game/powerups/Pickup.h"
 #include "game/powerups/PowerupManager.h"
 #include "game/rivals/BotIndicator.h"
 #include "game/rivals/BotManager.h"
-#include "platform/app/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 namespace {
@@ -27,24 +24,14 @@ struct Run {
 };
 
 std::unique_ptr<Run> StartRun(const std::string& save) {
-    std::filesystem::remove(save);
     auto run = std::make_unique<Run>();
-    up::CommandLine cl;
+    up::CommandLine cl = upbench::FreshGame(save, 11);
     cl.headless = true;
-    cl.seedGiven = true;
-    cl.seed = 11;
-    cl.savePath = save;
-    cl.contentDir = UPSHIFT_SOURCE_DIR "/content";
-    up::GameHooks hooks;
-    hooks.registerTypes = [] { up::RegisterGameTypes(); };
     Run* raw = run.get();
-    hooks.beforeFrame = [raw] {
+    std::string error = upbench::Start(run->engine, cl, upbench::GameHooks([raw] {
         if (raw->botDrives) raw->bot.Tick(up::Scene::Current());
-    };
-    std::string error;
-    int code = 0;
-    up::Log::SetQuiet(true);
-    if (!run->engine.Start(cl, hooks, "bench", error, code)) {
+    }));
+    if (!error.empty()) {
         std::fprintf(stderr, "bench: %s\n", error.c_str());
         return nullptr;
     }

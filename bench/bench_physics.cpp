@@ -120,15 +120,38 @@ void BM_StepThrownRagdoll(benchmark::State& state) {
 }
 BENCHMARK(BM_StepThrownRagdoll)->Unit(benchmark::kMicrosecond);
 
+// A kinematic trigger box at the origin, counting the trigger entries it gets.
+void AddPlayerTrigger(Scene& scene) {
+    GameObject* player = Make(scene, "Player", {0, 0, 0});
+    Body(player, true);
+    Box(player, {1, 1, 2}, true);
+    player->AddComponent<Counter>();
+}
+
+// Times one step an iteration after carrying each of `movers` one unit
+// toward the player (60 units per second), put back 120 units ahead once it
+// is behind `wrapZ`; reports the trigger entries per step.
+void TimeStepsCarrying(benchmark::State& state, PhysicsWorld& world, const std::vector<Transform*>& movers, float wrapZ) {
+    world.Step(kDt);
+    long before = Counter::calls;
+    for (auto _ : state) {
+        for (Transform* t : movers) {
+            Vector3 p = t->localPosition();
+            p.z -= 1.0f;
+            if (p.z < wrapZ) p.z += 120;
+            t->SetLocalPosition(p);
+        }
+        world.Step(kDt);
+    }
+    state.counters["enters/step"] = benchmark::Counter(double(Counter::calls - before) / double(state.iterations()));
+}
+
 // 300 kinematic bodies with trigger boxes (rivals, gates) moved by their
 // transforms every step toward a kinematic player trigger, wrapping around.
 void BM_Step300MovingKinematicTriggers(benchmark::State& state) {
     Scene scene;
     PhysicsWorld& world = PhysicsWorld::For(scene);
-    GameObject* player = Make(scene, "Player", {0, 0, 0});
-    Body(player, true);
-    Box(player, {1, 1, 2}, true);
-    player->AddComponent<Counter>();
+    AddPlayerTrigger(scene);
     std::vector<Transform*> movers;
     for (int i = 0; i < 300; ++i) {
         GameObject* go = Make(scene, "T" + std::to_string(i), {float(i % 5) - 2.0f, 0, 2.0f * float(i / 5)});
@@ -136,18 +159,7 @@ void BM_Step300MovingKinematicTriggers(benchmark::State& state) {
         Box(go, {0.8f, 0.8f, 0.8f}, true);
         movers.push_back(&go->transform());
     }
-    world.Step(kDt);
-    long before = Counter::calls;
-    for (auto _ : state) {
-        for (Transform* t : movers) {
-            Vector3 p = t->position();
-            p.z -= 1.0f;  // 60 units per second
-            if (p.z < -10) p.z += 120;
-            t->SetPosition(p);
-        }
-        world.Step(kDt);
-    }
-    state.counters["enters/step"] = benchmark::Counter(double(Counter::calls - before) / double(state.iterations()));
+    TimeStepsCarrying(state, world, movers, -10);
 }
 BENCHMARK(BM_Step300MovingKinematicTriggers)->Unit(benchmark::kMicrosecond);
 
@@ -156,10 +168,7 @@ BENCHMARK(BM_Step300MovingKinematicTriggers)->Unit(benchmark::kMicrosecond);
 void BM_Step300StaticCollidersOnMovingSegments(benchmark::State& state) {
     Scene scene;
     PhysicsWorld& world = PhysicsWorld::For(scene);
-    GameObject* player = Make(scene, "Player", {0, 0, 0});
-    Body(player, true);
-    Box(player, {1, 1, 2}, true);
-    player->AddComponent<Counter>();
+    AddPlayerTrigger(scene);
     std::vector<Transform*> segments;
     for (int s = 0; s < 6; ++s) {
         GameObject* seg = Make(scene, "Segment", {0, 0, 20.0f * float(s)});
@@ -172,18 +181,7 @@ void BM_Step300StaticCollidersOnMovingSegments(benchmark::State& state) {
             Box(go, building ? Vector3(4, 10, 4) : Vector3(0.5f, 0.5f, 0.5f), !building);
         }
     }
-    world.Step(kDt);
-    long before = Counter::calls;
-    for (auto _ : state) {
-        for (Transform* seg : segments) {
-            Vector3 p = seg->localPosition();
-            p.z -= 1.0f;
-            if (p.z < -20) p.z += 120;
-            seg->SetLocalPosition(p);
-        }
-        world.Step(kDt);
-    }
-    state.counters["enters/step"] = benchmark::Counter(double(Counter::calls - before) / double(state.iterations()));
+    TimeStepsCarrying(state, world, segments, -20);
 }
 BENCHMARK(BM_Step300StaticCollidersOnMovingSegments)->Unit(benchmark::kMicrosecond);
 

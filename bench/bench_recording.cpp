@@ -7,36 +7,24 @@
 #include <filesystem>
 #include <memory>
 
-#include "game/GameTypes.h"
+#include "BenchGame.h"
 #include "game/autoplay/AutoPlayer.h"
-#include "platform/app/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 namespace {
 
 // Records `minutes` of autoplay at 60 frames a second; the file's bytes, or -1.
 long long RecordMinutes(int minutes, const std::string& save, const std::string& file) {
-    std::filesystem::remove(save);
     up::AutoPlayer bot;
-    up::CommandLine cl;
+    up::CommandLine cl = upbench::FreshGame(save, 11);
     cl.headless = true;
     cl.autoplay = true;
-    cl.seedGiven = true;
-    cl.seed = 11;
-    cl.savePath = save;
     cl.recordPath = file;
     cl.flags = {"--headless", "--autoplay", "--seed", "11", "--save", save};
-    cl.contentDir = UPSHIFT_SOURCE_DIR "/content";
-    up::GameHooks hooks;
-    hooks.registerTypes = [] { up::RegisterGameTypes(); };
-    hooks.beforeFrame = [&bot] { bot.Tick(up::Scene::Current()); };
-    std::string error;
-    int code = 0;
-    up::Log::SetQuiet(true);
     {
         up::Engine engine;
-        if (!engine.Start(cl, hooks, "bench", error, code)) {
+        std::string error = upbench::Start(engine, cl, upbench::GameHooks([&bot] { bot.Tick(up::Scene::Current()); }));
+        if (!error.empty()) {
             std::fprintf(stderr, "bench: %s\n", error.c_str());
             return -1;
         }

@@ -3,46 +3,23 @@
 // bot's first level. Run: SDL_VIDEODRIVER=offscreen build/bench_run_render
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <vector>
-
-#include "game/GameTypes.h"
+#include "BenchGame.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/powerups/PowerupManager.h"
 #include "game/world/World.h"
-#include "platform/app/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Renderer.h"
 
 namespace {
 
 // powerups: 0 = the plain run; 1 = the level's gates in view from the menu on,
 // and a Rainbow's magnet, frenzy and boost from the first frame.
 void RunFrameDrawn(benchmark::State& state, bool powerups) {
-    // A fresh save each run; a journal left by an earlier run without its
-    // database would make the save unusable.
-    for (const char* f : {"/tmp/upshift_bench_render.db", "/tmp/upshift_bench_render.db-wal", "/tmp/upshift_bench_render.db-shm"})
-        std::filesystem::remove(f);
     up::Engine engine;
     up::AutoPlayer bot;
-    up::CommandLine cl;
-    cl.seedGiven = true;
-    cl.seed = 4;
-    cl.savePath = "/tmp/upshift_bench_render.db";
-    cl.contentDir = UPSHIFT_SOURCE_DIR "/content";
+    up::CommandLine cl = upbench::FreshGame("/tmp/upshift_bench_render.db", 4);
     cl.frames = 1 << 30;  // fixed 1/60 s steps
-    up::GameHooks hooks;
-    hooks.registerTypes = [] { up::RegisterGameTypes(); };
-    hooks.beforeFrame = [&bot] { bot.Tick(up::Scene::Current()); };
-    std::string error;
-    int code = 0;
-    up::Log::SetQuiet(true);
-    if (!engine.Start(cl, hooks, "bench", error, code)) {
+    std::string error = upbench::Start(engine, cl, upbench::GameHooks([&bot] { bot.Tick(up::Scene::Current()); }));
+    if (!error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -60,19 +37,7 @@ void RunFrameDrawn(benchmark::State& state, bool powerups) {
         warmUp = 1;
     }
     for (int i = 0; i < warmUp; ++i) engine.Frame(1.0f / 60.0f);
-    std::vector<double> ms;
-    int maxDraws = 0, maxTris = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        engine.Frame(1.0f / 60.0f);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        maxDraws = std::max(maxDraws, up::Renderer::lastFrameStats().drawCalls);
-        maxTris = std::max(maxTris, up::Renderer::lastFrameStats().triangles);
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["max_draw_calls"] = maxDraws;
-    state.counters["max_triangles"] = maxTris;
+    upbench::TimeDrawnFrames(state, engine);
     engine.Stop();
 }
 void BM_RunFrameDrawn(benchmark::State& state) { RunFrameDrawn(state, false); }

@@ -36,55 +36,51 @@ std::vector<std::string> Keys() {
     return keys;
 }
 
-void BM_SqliteSetInt(benchmark::State& state) {
+// A fresh save on disk and the store over it.
+struct DiskStore {
     TempSave save;
-    auto db = up::SaveDatabase::Open(save.Path(), nullptr);
-    up::SqliteKeyValueStore store(*db);
-    auto keys = Keys();
+    std::unique_ptr<up::SaveDatabase> db = up::SaveDatabase::Open(save.Path(), nullptr);
+    up::SqliteKeyValueStore store{*db};
+};
+
+// Calls op(key, i) once an iteration, i counting iterations and the key
+// cycling through Keys().
+template <class Op>
+void ForEachIteration(benchmark::State& state, Op op) {
+    const std::vector<std::string> keys = Keys();
     size_t i = 0;
     for (auto _ : state) {
-        store.SetInt(keys[i % keys.size()], int(i));
+        op(keys[i % keys.size()], i);
         ++i;
     }
+}
+
+void BM_SqliteSetInt(benchmark::State& state) {
+    DiskStore disk;
+    ForEachIteration(state, [&](const std::string& key, size_t i) { disk.store.SetInt(key, int(i)); });
 }
 BENCHMARK(BM_SqliteSetInt);
 
 void BM_SqliteSetString(benchmark::State& state) {
-    TempSave save;
-    auto db = up::SaveDatabase::Open(save.Path(), nullptr);
-    up::SqliteKeyValueStore store(*db);
-    auto keys = Keys();
-    size_t i = 0;
+    DiskStore disk;
     // A changing value, as "LastTicks" is: SQLite skips rewriting a row whose bytes are unchanged.
-    for (auto _ : state) {
-        store.SetString(keys[i % keys.size()], std::to_string(638400000000000000 + i));
-        ++i;
-    }
+    ForEachIteration(state, [&](const std::string& key, size_t i) {
+        disk.store.SetString(key, std::to_string(638400000000000000 + i));
+    });
 }
 BENCHMARK(BM_SqliteSetString);
 
 void BM_SqliteGetInt(benchmark::State& state) {
-    TempSave save;
-    auto db = up::SaveDatabase::Open(save.Path(), nullptr);
-    up::SqliteKeyValueStore store(*db);
-    auto keys = Keys();
-    for (size_t k = 0; k < keys.size(); ++k) store.SetInt(keys[k], int(k));
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(store.GetInt(keys[i % keys.size()], 0));
-        ++i;
-    }
+    DiskStore disk;
+    const std::vector<std::string> keys = Keys();
+    for (size_t k = 0; k < keys.size(); ++k) disk.store.SetInt(keys[k], int(k));
+    ForEachIteration(state, [&](const std::string& key, size_t) { benchmark::DoNotOptimize(disk.store.GetInt(key, 0)); });
 }
 BENCHMARK(BM_SqliteGetInt);
 
 void BM_MemorySetInt(benchmark::State& state) {
     up::MemoryKeyValueStore store;
-    auto keys = Keys();
-    size_t i = 0;
-    for (auto _ : state) {
-        store.SetInt(keys[i % keys.size()], int(i));
-        ++i;
-    }
+    ForEachIteration(state, [&](const std::string& key, size_t i) { store.SetInt(key, int(i)); });
 }
 BENCHMARK(BM_MemorySetInt);
 

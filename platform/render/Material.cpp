@@ -137,15 +137,20 @@ std::shared_ptr<Texture> Material::GetTexture(int id) const {
     return p && p->kind == Property::Kind::Texture ? p->texture : nullptr;
 }
 
-void Material::SetTextureOffset(const std::string& n, const Vector2& o) {
+Material::Property& Material::TextureSlot(const std::string& n) {
     int id = PropId(n);
     const Property* existing = Find(id);
-    std::shared_ptr<Texture> keep = existing && existing->kind == Property::Kind::Texture ? existing->texture : nullptr;
+    const bool wasTexture = existing && existing->kind == Property::Kind::Texture;
     Property& p = Slot(id, Property::Kind::Texture);
-    p.texture = keep;
+    if (!wasTexture) p.texture = nullptr;
+    batchKeyDirty_ = true;
+    return p;
+}
+
+void Material::SetTextureOffset(const std::string& n, const Vector2& o) {
+    Property& p = TextureSlot(n);
     p.scaleOffset.z = o.x;
     p.scaleOffset.w = o.y;
-    batchKeyDirty_ = true;
 }
 
 Vector2 Material::GetTextureOffset(const std::string& n) const {
@@ -154,14 +159,9 @@ Vector2 Material::GetTextureOffset(const std::string& n) const {
 }
 
 void Material::SetTextureScale(const std::string& n, const Vector2& s) {
-    int id = PropId(n);
-    const Property* existing = Find(id);
-    std::shared_ptr<Texture> keep = existing && existing->kind == Property::Kind::Texture ? existing->texture : nullptr;
-    Property& p = Slot(id, Property::Kind::Texture);
-    p.texture = keep;
+    Property& p = TextureSlot(n);
     p.scaleOffset.x = s.x;
     p.scaleOffset.y = s.y;
-    batchKeyDirty_ = true;
 }
 
 Vector2 Material::GetTextureScale(const std::string& n) const {

@@ -110,6 +110,9 @@ public:
 private:
     static int PropId(const std::string& n);
     Property& Slot(int id, Property::Kind kind);
+    // Slot `n` as a texture for a scale or offset change; a texture it held is kept
+    // only if it was a texture slot already.
+    Property& TextureSlot(const std::string& n);
     void Touch(int id);
 
     std::shared_ptr<Shader> shader_;

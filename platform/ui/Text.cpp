@@ -35,17 +35,19 @@ Font* Text::resolvedFont() {
 Text::Key Text::MakeKey() {
     Key k;
     k.font = resolvedFont();
-    k.fontSize = fontSize;
-    k.lineSpacing = lineSpacing;
-    k.minSize = minSize;
-    k.maxSize = maxSize;
-    k.alignment = alignment;
-    k.hwrap = horizontalOverflow;
-    k.vwrap = verticalOverflow;
     k.richText = richText;
-    k.bestFit = bestFit;
-    if (RectTransform* rt = rectTransform()) k.extents = rt->rect().size();
-    for (auto& s : sprites) k.aspects.push_back(s ? s->aspect() : 1.0f);
+    TextLayoutSettings& s = k.settings;
+    s.fontSize = fontSize;
+    s.alignment = alignment;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.lineSpacing = lineSpacing;
+    s.bestFit = bestFit;
+    s.minSize = minSize;
+    s.maxSize = maxSize;
+    RectTransform* rt = rectTransform();
+    s.extents = rt ? rt->rect().size() : Vector2(0, 0);
+    for (auto& sprite : sprites) s.spriteAspects.push_back(sprite ? sprite->aspect() : 1.0f);
     return k;
 }
 
@@ -66,18 +68,7 @@ const TextLayoutResult& Text::layout() {
         layout_ = {};
         return layout_;
     }
-    TextLayoutSettings s;
-    s.fontSize = fontSize;
-    s.alignment = alignment;
-    s.horizontalOverflow = horizontalOverflow;
-    s.verticalOverflow = verticalOverflow;
-    s.lineSpacing = lineSpacing;
-    s.bestFit = bestFit;
-    s.minSize = minSize;
-    s.maxSize = maxSize;
-    s.extents = key_.extents;
-    s.spriteAspects = key_.aspects;
-    layout_ = TextLayout::Layout(*resolvedFont(), runs_, s);
+    layout_ = TextLayout::Layout(*resolvedFont(), runs_, key_.settings);
     return layout_;
 }
 
@@ -85,7 +76,7 @@ float Text::preferredWidth() {
     Font* f = resolvedFont();
     if (!f) return 0;
     layout();
-    return TextLayout::MeasureLine(*f, runs_, fontSize, key_.aspects);
+    return TextLayout::MeasureLine(*f, runs_, fontSize, key_.settings.spriteAspects);
 }
 
 float Text::preferredHeight() { return layout().preferredSize.y; }

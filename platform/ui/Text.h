@@ -42,15 +42,11 @@ public:
     void Populate(UIMeshBuilder& mb, const RectTransform& rt) override;
 
 private:
+    // What the last layout was made from: a change of any of it lays out again.
     struct Key {
         const Font* font = nullptr;
-        float fontSize = 0, lineSpacing = 0, minSize = 0, maxSize = 0;
-        TextAnchor alignment{};
-        HorizontalWrapMode hwrap{};
-        VerticalWrapMode vwrap{};
-        bool richText = false, bestFit = false;
-        Vector2 extents{0, 0};
-        std::vector<float> aspects;
+        bool richText = false;
+        TextLayoutSettings settings;
         bool operator==(const Key&) const = default;
     };
     Key MakeKey();

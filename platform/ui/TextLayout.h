@@ -32,6 +32,7 @@ struct TextLayoutSettings {
     float minSize = 10, maxSize = 80;          // best-fit range, font-size units
     Vector2 extents{100, 100};                 // the rect's size, local units
     std::vector<float> spriteAspects;          // width / height of each icon of the label
+    bool operator==(const TextLayoutSettings&) const = default;
 };
 
 struct LaidGlyph {
