@@ -22,7 +22,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
-#include "tests/game/finish/FinishFixture.h"
+#include "tests/game/finish/LevelEndFixture.h"
 
 namespace up::test {
 namespace {
@@ -91,32 +91,16 @@ TEST(ChestContentShares, SkinsOnlyWhileLockedAndTheRestInProportion) {
 
 // ---- The offer after the flight -------------------------------------------------------
 
-class ChestOffer : public FinishFixture {
+class ChestOffer : public LevelEndFixture {
 protected:
     void SetUp() override {
-        FinishFixture::SetUp();
-        store.SetInt("CurrentStage", 2);
-        store.SetFloat("Coins", 50);
-        store.SetInt("Gems", 7);
-        Passive<Manager>("Manager");
-        scene.CreateGameObject("Haptics")->AddComponent<Haptics>();
-        world = Passive<World>("World");
-        world->confetti = Ref<ParticleSystem>(scene.CreateGameObject("Confetti")->AddComponent<ParticleSystem>());
-        money = Passive<Money>("Money");
+        LevelEndFixture::SetUp();
         money->currentMultiplier = 2;  // must not apply to a chest's coins
-        adsManager = Passive<Ads>("Ads");
-        ui = Passive<UIManager>("UIManager");
-        GameObject* g = Spawn("GoalPrefab");
-        goal = g->GetComponent<Goal>();
-        goal->zPos = 300;
-        g->transform().SetLocalPosition({0, 0, 300});
-        eol = Spawn("EndOfLevelPrefab")->GetComponent<EndOfLevel>();
         popup = ChestPopup::instance.Get();
         chest = Spawn("ChestPrefab")->GetComponent<Chest>();
         Frame();  // the chest draws its content on its first frame
         goal->multipliers[3]->SetHighlighted();
         reward = goal->ReachedCoinReward();
-        Platform::reportLine = [this](const std::string& line) { reports.push_back(line); };
     }
     // The flight ends with the chest passed, holding `content`.
     void EndFlight(ChestContent content, bool videoAvailable) {
@@ -139,16 +123,9 @@ protected:
 
     static ChestContent Coins(int n) { return {ChestType::Coins, n, 0, 0}; }
 
-    World* world = nullptr;
-    Money* money = nullptr;
-    Ads* adsManager = nullptr;
-    UIManager* ui = nullptr;
-    Goal* goal = nullptr;
-    EndOfLevel* eol = nullptr;
     ChestPopup* popup = nullptr;
     Chest* chest = nullptr;
     int reward = 0;
-    std::vector<std::string> reports;
 };
 
 TEST_F(ChestOffer, ChestDrawsItsContentOnItsFirstFrame) {

@@ -18,39 +18,22 @@
 #include "platform/animation/Animator.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
-#include "tests/game/finish/FinishFixture.h"
+#include "tests/game/finish/LevelEndFixture.h"
 
 namespace up::test {
 namespace {
 
-class EndOfLevelTest : public FinishFixture {
+class EndOfLevelTest : public LevelEndFixture {
 protected:
     void SetUp() override {
-        FinishFixture::SetUp();
-        store.SetInt("CurrentStage", 2);
-        store.SetFloat("Coins", 50);
-        store.SetInt("Gems", 7);
+        LevelEndFixture::SetUp();
         store.SetFloat("TotalMilesTraveled", 3.5f);
-        manager = Passive<Manager>("Manager");
-        scene.CreateGameObject("Haptics")->AddComponent<Haptics>();
-        world = Passive<World>("World");
-        world->confetti = Ref<ParticleSystem>(scene.CreateGameObject("Confetti")->AddComponent<ParticleSystem>());
-        money = Passive<Money>("Money");
-        adsManager = Passive<Ads>("Ads");
-        ui = Passive<UIManager>("UIManager");
         Passive<Speed>("Speed")->currentSpeed = 31.5f;
-
-        GameObject* g = Spawn("GoalPrefab");
-        goal = g->GetComponent<Goal>();
-        goal->zPos = 300;
-        g->transform().SetLocalPosition({0, 0, 300});
-        eol = Spawn("EndOfLevelPrefab")->GetComponent<EndOfLevel>();
         tacho = eol->gameObject().GetComponentInChildren<Tacho>(true);  // wakes with the screen
         Frame();
         reached = &*goal->multipliers[6];
         reached->SetHighlighted();
         reward = reached->coinReward;
-        Platform::reportLine = [this](const std::string& line) { reports.push_back(line); };
     }
     int Haptic(HapticKind k) { return int(std::count(haptics.played.begin(), haptics.played.end(), k)); }
     // Opens the final screen with the gauge held at `gauge` and videos available or not.
@@ -61,17 +44,9 @@ protected:
         Frame();
     }
 
-    Manager* manager = nullptr;
-    World* world = nullptr;
-    Money* money = nullptr;
-    Ads* adsManager = nullptr;
-    UIManager* ui = nullptr;
-    Goal* goal = nullptr;
-    EndOfLevel* eol = nullptr;
     Tacho* tacho = nullptr;
     Multiplier* reached = nullptr;
     int reward = 0;
-    std::vector<std::string> reports;
 };
 
 TEST_F(EndOfLevelTest, FinalScreenPaysRaisesTheLevelAndReportsItOnce) {
@@ -169,7 +144,7 @@ TEST_P(TachoVideo, MultipliesBothRewardsByTheZoneAndLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, TachoVideo, ::testing::Values(Zone{0.1f, 2}, Zone{0.95f, 5}),
-                         [](const auto& info) { return "x" + std::to_string(info.param.m); });
+                         [](const auto& info) { return std::string("x").append(std::to_string(info.param.m)); });
 
 TEST_F(EndOfLevelTest, FailedVideoKeepsTheScreenAndItsOffer) {
     OpenAt(0.7f, true);
