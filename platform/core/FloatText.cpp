@@ -104,7 +104,7 @@ std::string WriteFixed(Decimal d, int decimals, bool group) {
 
     std::string intPart;
     for (int k = 0; k < d.scale; ++k) intPart.push_back(digitAt(k));
-    if (intPart.empty()) intPart = "0";
+    if (intPart.empty()) intPart.push_back('0');
     if (group)
         for (int pos = int(intPart.size()) - 3; pos > 0; pos -= 3) intPart.insert(std::size_t(pos), 1, ',');
 
@@ -141,7 +141,10 @@ std::string FloatToText(float v) {
     int maxPlain = std::max(count, kGeneralDigits);
     if (d.scale > maxPlain || d.scale < -3) {
         out.push_back(d.digits[0]);
-        if (count > 1) out += "." + d.digits.substr(1);
+        if (count > 1) {
+            out.push_back('.');
+            out.append(d.digits, 1);
+        }
         int exponent = d.scale - 1;
         out += exponent < 0 ? "E-" : "E+";
         int mag = std::abs(exponent);

@@ -42,7 +42,7 @@ struct TestAdSettings {
     bool autoClose = false;            // default false; true: an ad closes itself when its countdown ends (unattended runs)
     // Sees each load's fill answer and returns the one that counts (record and
     // replay of a run); empty = the drawn answer.
-    std::function<bool(bool drawn)> fillHook;
+    std::function<bool(bool drawn)> fillHook = {};
 };
 
 // A rectangle in normalised screen coordinates: 0..1, origin top-left, y down.

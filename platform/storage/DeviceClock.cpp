@@ -89,7 +89,7 @@ CivilTime DeviceClock::ToCivil(std::int64_t ticks) {
 
 std::string DeviceClock::FormatIso8601Utc(std::int64_t utcTicks) {
     CivilTime t = ToCivil(utcTicks);
-    char buf[40];
+    char buf[96];  // room for any int in every field, so the text is never cut
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day, t.hour, t.minute,
                   t.second, int(t.ticks / kTicksPerMillisecond));
     return buf;

@@ -243,7 +243,9 @@ TEST_F(AdsTest, AvailabilityReachesEveryOfferOnScreenAndTheFlagLast) {
     EXPECT_FALSE(card->butNoInternet->activeSelf());
     EXPECT_EQ(scene.FindObjectsOfType<Pickup>().size(), gates) << "gates are spawned once a level";
     EXPECT_FALSE(powerups.buttonOverlay->activeSelf());
-    if (chest->collectOverlay) EXPECT_FALSE(chest->collectOverlay->activeSelf());
+    if (chest->collectOverlay) {
+        EXPECT_FALSE(chest->collectOverlay->activeSelf());
+    }
     for (ShopButton* b : row) b->SetRV(true);  // offers showing, as on slow, unaffordable buttons
     for (ShopButton* b : row) ASSERT_TRUE(b->activeRV);
 
@@ -255,7 +257,9 @@ TEST_F(AdsTest, AvailabilityReachesEveryOfferOnScreenAndTheFlagLast) {
     EXPECT_FALSE(card->butRV->activeSelf());
     EXPECT_TRUE(card->butNoInternet->activeSelf());
     EXPECT_TRUE(powerups.buttonOverlay->activeSelf());
-    if (chest->collectOverlay) EXPECT_TRUE(chest->collectOverlay->activeSelf());
+    if (chest->collectOverlay) {
+        EXPECT_TRUE(chest->collectOverlay->activeSelf());
+    }
     for (ShopButton* b : row) {
         EXPECT_FALSE(b->activeRV) << b->gameObject().name;
         EXPECT_FALSE(b->rvParent->activeSelf()) << b->gameObject().name;
