@@ -1,6 +1,7 @@
 // The run's HUD drawn over the road of each of the five environments by the
 // real renderer, and measured against what lies behind it in that frame: the
-// level label, the miles text and the progress bar must each reach 3:1 in
+// level label, the miles text, the coin and gem counts and the progress bar
+// (its filled part and its empty part) must each reach 3:1 in
 // WCAG 2.x relative luminance (the large-text and interface-part threshold).
 //
 // What lies behind an element is the same frame drawn again without it (no
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/economy/Money.h"
 #include "game/flow/Manager.h"
 #include "game/ui/UIManager.h"
 #include "platform/content/ContentLoader.h"
@@ -74,6 +76,8 @@ protected:
     void StartRun() {
         store.SetString("OnboardingShown", "True");
         store.SetInt("CurrentStage", GetParam().index * 2);  // two levels per environment
+        store.SetFloat("Coins", 12345);  // counts long enough to measure
+        store.SetInt("Gems", 85);
         const std::string file = "scenes/game.json";
         auto def = ContentLoader::CompileScene(
             ContentLoader::ReadJsonFile(std::string(UPSHIFT_SOURCE_DIR) + "/content/" + file, file), file);
@@ -169,11 +173,15 @@ TEST_P(HudContrast, EveryLabelStandsOutFromWhatLiesBehindIt) {
     Shoot("hud_" + env + ".png");
     float label = TextContrast(*ui.txt_CurrentStage, "level label");
     float miles = TextContrast(*ui.txt_MileCount, "miles text");
+    float coins = TextContrast(*Money::instance->txt_Coins, "coin count");
+    float gems = TextContrast(*Money::instance->txt_Gems, "gem count");
     BarFigures bar = BarContrast();
-    std::printf("contrast %-6s level label %.2f  miles text %.2f  bar fill/track %.2f  bar/world %.2f\n",
-                env.c_str(), label, miles, bar.fillOnTrack, bar.barOnWorld);
+    std::printf("contrast %-6s level label %.2f  miles text %.2f  coins %.2f  gems %.2f  bar fill/track %.2f  bar/world %.2f\n",
+                env.c_str(), label, miles, coins, gems, bar.fillOnTrack, bar.barOnWorld);
     EXPECT_GE(label, kLargeText) << env << ": the level label on its pill";
     EXPECT_GE(miles, kLargeText) << env << ": the miles text";
+    EXPECT_GE(coins, kLargeText) << env << ": the coin count on its pill";
+    EXPECT_GE(gems, kLargeText) << env << ": the gem count on its pill";
     EXPECT_GE(bar.fillOnTrack, kLargeText) << env << ": the bar's filled part against its empty part";
     EXPECT_GE(bar.barOnWorld, kLargeText) << env << ": the bar against the world behind it";
 }
