@@ -53,7 +53,7 @@ TEST_F(EndOfLevelScreens, TachometerOnOffer) {
     OpenFinalScreen(true);
     Run(1.2f);
     Shoot("finish_eol.png");
-    ExpectNear({540 + 280, 1920 / 2.0f - 535}, {0.298f, 0.851f, 0.392f, 1}, "the video button's face");
+    ExpectNear({540 + 280, 1920 / 2.0f - 575}, {0.298f, 0.851f, 0.392f, 1}, "the video button's face");
     ExpectNear({540, 960 + 470}, {1, 1, 1, 1}, "the rewards card");
 }
 
@@ -61,7 +61,7 @@ TEST_F(EndOfLevelScreens, WithoutAVideoTheOfferIsGreyedOut) {
     OpenFinalScreen(false);
     Run(1.2f);
     Shoot("finish_eol_novideo.png");
-    Color c = At({540 + 280, 1920 / 2.0f - 535});
+    Color c = At({540 + 280, 1920 / 2.0f - 575});
     EXPECT_LT(std::abs(c.r - c.g) + std::abs(c.g - c.b), 0.15f) << "grey, not green";
 }
 

@@ -1,7 +1,7 @@
 // The HUD laid out on the screens players hold: a 9:16 window, a 9:19.5
 // phone with a notch and a home bar, a 9:20 phone and a landscape window.
-// In the menu and in the run every key element lies whole inside the safe
-// area and no two of them overlap.
+// In the menu, in the run and on the final screen every key element lies
+// whole inside the safe area and no two of them overlap.
 #include "tests/game/flow/ShellFixture.h"
 
 #include <algorithm>
@@ -12,11 +12,14 @@
 #include "game/economy/Button.h"
 #include "game/economy/Money.h"
 #include "game/economy/ShopGenerator.h"
+#include "game/finish/EndOfLevel.h"
+#include "game/finish/LeaderBoard.h"
 #include "game/flow/Manager.h"
 #include "game/player/Movement.h"
 #include "game/player/Speed.h"
 #include "game/player/Vehicle.h"
 #include "game/ui/UIManager.h"
+#include "platform/animation/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -151,6 +154,30 @@ TEST_F(HudLayoutTest, RunFitsTheSafeAreaWithoutOverlapsWithTheRiderAtEitherSide)
             ASSERT_TRUE(Speed::instance->txt_Speed->enabled()) << "the road moves: the readout shows";
             ExpectLaidOut(RunElements(), std::string("run at ") + sc.name + ", rider at x " + std::to_string(x));
         }
+    }
+}
+
+// The final screen's parts, top to bottom: the header, the rewards card, the
+// leaderboard, the gauge with its video button, and "No Thanks".
+TEST_F(HudLayoutTest, FinalScreenFitsTheSafeAreaWithoutOverlaps) {
+    StartInMenu();
+    GameObject* end = Spawn("EndOfLevelPrefab");
+    Frame();
+    EndOfLevel& eol = *end->GetComponent<EndOfLevel>();
+    eol.EnableFinalScreen();
+    Run(1.5f);  // popped in, the board's rows in place
+    Transform& panel = *eol.anim_EOLScreen->transform().Find("Panel");
+    auto part = [&](const char* path) { return ScreenRectOf(panel.Find(path)->gameObject()); };
+    for (const ScreenCase& sc : kScreens) {
+        SetScreen(sc.w, sc.h, sc.safeTop, sc.safeBottom);
+        Frame();
+        ExpectLaidOut({{"header", eol.txt_Header->GetComponent<RectTransform>()->screenRect()},
+                       {"rewards card", part("Rewards")},
+                       {"leaderboard", ScreenRectOf(*LeaderBoard::instance->leaderboardParent)},
+                       {"gauge", ScreenRectOf(*eol.tachoOverlay)},
+                       {"video button", ScreenRectOf(*eol.buttonOverlay)},
+                       {"no thanks", part("NoThanks")}},
+                      std::string("final screen at ") + sc.name);
     }
 }
 
