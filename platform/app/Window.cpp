@@ -150,6 +150,7 @@ WindowEvents Window::PollEvents() {
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
                 if (e.key.keysym.sym == SDLK_F3) Renderer::ToggleStatsOverlay();
+                if (e.key.keysym.sym == SDLK_F4) Renderer::ToggleOverdrawView();
                 if (e.key.keysym.sym == SDLK_F5) out.reload = true;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) out.back = true;
                 break;

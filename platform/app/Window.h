@@ -2,7 +2,8 @@
 // GLES 3.0) context, vsync on, high-DPI aware, portrait 540 x 960 by default.
 // Works in a desktop session, under xvfb-run and with SDL_VIDEODRIVER=offscreen
 // (EGL, no display). Feeds Pointer and Screen from its events; F11 toggles
-// full screen, F3 the renderer's draw-call figure, F5 asks for a content reload.
+// full screen, F3 the renderer's draw-call figure, F4 its overdraw view, F5
+// asks for a content reload.
 // Frame use:  events = window.PollEvents();  ... render ...;  window.Swap();
 #pragma once
 

@@ -175,6 +175,8 @@ bool GLDevice::Init(RenderSurface::ProcLoader loader, bool gles, std::string& er
         return false;
     }
     uiScreenLoc_ = gl.GetUniformLocation(uiShader_.gpu.object, "u_Screen");
+    ShaderLibrary::OverdrawHeatShader(heatShader_);
+    heatShader_.gpu.kind = GpuHandle::Kind::Program;
     // Outward faces appear clockwise: our world looks along +z, GL's camera along -z.
     gl.FrontFace(GL_CW);
     gl.CullFace(GL_BACK);
@@ -189,6 +191,9 @@ void GLDevice::Shutdown() {
     if (!context_) return;
     CollectGarbage();
     uiShader_.gpu.Release();
+    heatShader_.gpu.Release();
+    countingShaders_.clear();
+    countTarget_.reset();
     CollectGarbage();
     GLuint bufs[6] = {ubo_, instanceVbo_, dynVbo_, dynIbo_, uiVbo_, uiIbo_};
     gl.DeleteBuffers(6, bufs);
@@ -435,8 +440,8 @@ void GLDevice::ApplyMaterial(const Material& m, const Shader& s) {
     }
 }
 
-void GLDevice::ApplyState(const Material& m, bool forceNoCull) {
-    switch (m.blend) {
+void GLDevice::ApplyState(const Material& m, bool forceNoCull, bool counted) {
+    switch (counted ? BlendMode::Additive : m.blend) {
         case BlendMode::Opaque: gl.Disable(GL_BLEND); break;
         case BlendMode::Alpha:
             gl.Enable(GL_BLEND);
@@ -444,7 +449,8 @@ void GLDevice::ApplyState(const Material& m, bool forceNoCull) {
             break;
         case BlendMode::Additive:
             gl.Enable(GL_BLEND);
-            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            if (counted) gl.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
+            else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             break;
     }
     gl.DepthMask(m.zWrite ? GL_TRUE : GL_FALSE);
@@ -505,17 +511,19 @@ void UploadGlobals(GLuint ubo, const FramePlan& plan, const CameraPlan& cp, int 
 }
 
 // Clears what the camera asks for; the window's first camera always clears
-// colour too, so nothing of the previous frame shows.
-void ClearCamera(const CameraPlan& cp, bool& screenCleared) {
+// colour too, so nothing of the previous frame shows. A counted camera clears
+// its counts to zero.
+void ClearCamera(const CameraPlan& cp, bool& screenCleared, bool counted) {
     GLbitfield clear = 0;
     if (cp.clear == CameraClearFlags::SolidColor || cp.clear == CameraClearFlags::Skybox) {
-        gl.ClearColor(cp.clearColor.r, cp.clearColor.g, cp.clearColor.b, cp.clearColor.a);
+        if (counted) gl.ClearColor(0, 0, 0, 0);
+        else gl.ClearColor(cp.clearColor.r, cp.clearColor.g, cp.clearColor.b, cp.clearColor.a);
         clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     } else if (cp.clear == CameraClearFlags::Depth) {
         clear |= GL_DEPTH_BUFFER_BIT;
     }
     if (!cp.target && !screenCleared && !(clear & GL_COLOR_BUFFER_BIT)) {
-        gl.ClearColor(0, 0, 0, 1);
+        gl.ClearColor(0, 0, 0, counted ? 0 : 1);
         clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     }
     if (!cp.target) screenCleared = true;
@@ -550,36 +558,66 @@ bool GLDevice::BindCameraTarget(const CameraPlan& cp, glm::ivec2 screen, int& w,
     if (cp.target) {
         if (!EnsureTarget(*cp.target)) return false;
         gl.BindFramebuffer(GL_FRAMEBUFFER, cp.target->gpu.object2);
+        gl.Viewport(0, 0, w, h);
     } else {
-        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        BindWindow(screen);
         w = screen.x;
         h = screen.y;
     }
-    gl.Viewport(0, 0, w, h);
     return true;
+}
+
+void GLDevice::BindWindow(glm::ivec2 screen) {
+    if (countOverdraw_) {
+        if (!countTarget_) countTarget_ = RenderTexture::Create(screen.x, screen.y, 24, "OverdrawCounts");
+        else if (countTarget_->width() != screen.x || countTarget_->height() != screen.y)
+            countTarget_->Resize(screen.x, screen.y);
+        if (EnsureTarget(*countTarget_)) {
+            gl.BindFramebuffer(GL_FRAMEBUFFER, countTarget_->gpu.object2);
+            countedSinceShown_ = true;
+        }
+    } else {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    gl.Viewport(0, 0, screen.x, screen.y);
+}
+
+Shader& GLDevice::CountingVariant(const Shader& s) {
+    for (CountingShader& c : countingShaders_)
+        if (c.source == &s && c.vertexSource == s.vertexSource) return *c.shader;
+    std::erase_if(countingShaders_, [&s](const CountingShader& c) { return c.source == &s; });
+    auto v = std::make_unique<Shader>();
+    v->name = s.name + "(counting)";
+    v->vertexSource = s.vertexSource;
+    v->fragmentSource = ShaderLibrary::CountingFragment();
+    v->renderQueue = s.renderQueue;
+    v->defaults = s.defaults;  // vertex-stage values such as "_ShaderBend"
+    v->gpu.kind = GpuHandle::Kind::Program;
+    countingShaders_.push_back({&s, s.vertexSource, std::move(v)});
+    return *countingShaders_.back().shader;
 }
 
 // One batch: the sky's full-screen triangle, instanced mesh draws, or a run
 // of line and particle geometry. False when its shader does not build.
-bool GLDevice::Draw(const DrawBatch& b) {
+bool GLDevice::Draw(const DrawBatch& b, bool counted) {
     if (!b.shader) return false;
-    Shader& shader = const_cast<Shader&>(*b.shader);
+    Shader& shader = counted ? CountingVariant(*b.shader) : const_cast<Shader&>(*b.shader);
     if (!EnsureProgram(shader)) return false;
     UseProgram(shader);
     ApplyMaterial(*b.material, shader);
     switch (b.kind) {
         case DrawBatch::Kind::Sky:
             // At the far plane, depth-tested, not written: fills what nothing covered.
+            ApplyState(*b.material, true, counted);
             gl.DepthMask(GL_FALSE);
-            gl.Disable(GL_BLEND);
-            gl.Disable(GL_CULL_FACE);
+            if (!counted) gl.Disable(GL_BLEND);
             gl.BindVertexArray(dynVao_);
             gl.DrawArrays(GL_TRIANGLES, 0, 3);
             break;
         case DrawBatch::Kind::Mesh: {
             Mesh& mesh = *b.mesh;
             EnsureMesh(mesh);
-            ApplyState(*b.material, false);
+            ApplyState(*b.material, false, counted);
             gl.BindVertexArray(mesh.gpu.object3);
             SetInstancePointers(size_t(b.first) * sizeof(InstanceData));
             uint32_t first = 0;
@@ -590,7 +628,7 @@ bool GLDevice::Draw(const DrawBatch& b) {
             break;
         }
         case DrawBatch::Kind::Dynamic:
-            ApplyState(*b.material, b.forceNoCull);
+            ApplyState(*b.material, b.forceNoCull, counted);
             gl.BindVertexArray(dynVao_);
             // Constant instance stream: identity transform, white, no emission.
             gl.VertexAttrib4f(4, 1, 0, 0, 0);
@@ -619,20 +657,20 @@ void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& st
         currentMaterial_ = nullptr;
         int w = 0, h = 0;
         if (!BindCameraTarget(cp, screen, w, h)) continue;
+        const bool counted = countOverdraw_ && !cp.target;
         UploadGlobals(ubo_, plan, cp, w, h);
-        ClearCamera(cp, screenCleared);
+        ClearCamera(cp, screenCleared, counted);
         gl.Enable(GL_DEPTH_TEST);
         for (const DrawBatch& b : cp.batches) {
-            if (!Draw(b)) continue;
+            if (!Draw(b, counted)) continue;
             stats.drawCalls++;
             stats.triangles += b.triangles;
         }
     }
     if (!screenCleared) {
         // No camera draws to the window: show black rather than stale pixels.
-        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl.Viewport(0, 0, screen.x, screen.y);
-        gl.ClearColor(0, 0, 0, 1);
+        BindWindow(screen);
+        gl.ClearColor(0, 0, 0, countOverdraw_ ? 0 : 1);
         gl.DepthMask(GL_TRUE);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -642,22 +680,24 @@ void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& st
     CheckErrors("scene");
 }
 
-void GLDevice::DrawUI(const UIDrawList& list, const std::vector<UIDrawRange>& ranges, glm::ivec2 screen,
-                      RenderStats& stats) {
+void GLDevice::DrawUI(const UIDrawList& list, const std::vector<uint32_t>& indices,
+                      const std::vector<UIDrawRange>& ranges, glm::ivec2 screen, RenderStats& stats) {
     if (ranges.empty() || list.vertices.empty()) return;
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.Viewport(0, 0, screen.x, screen.y);
+    BindWindow(screen);
     gl.BindVertexArray(uiVao_);
     UploadStream(uiVbo_, GL_ARRAY_BUFFER, list.vertices.data(), list.vertices.size() * sizeof(UIVertex), uiVboCap_);
-    UploadStream(uiIbo_, GL_ELEMENT_ARRAY_BUFFER, list.indices.data(), list.indices.size() * sizeof(uint32_t), uiIboCap_);
-    UseProgram(uiShader_);
+    UploadStream(uiIbo_, GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t), uiIboCap_);
+    Shader& program = countOverdraw_ ? CountingVariant(uiShader_) : uiShader_;
+    if (!EnsureProgram(program)) return;
+    UseProgram(program);
     float sz[4] = {float(screen.x), float(screen.y), 0, 0};
-    gl.Uniform4fv(uiScreenLoc_, 1, sz);
+    gl.Uniform4fv(countOverdraw_ ? gl.GetUniformLocation(program.gpu.object, "u_Screen") : uiScreenLoc_, 1, sz);
     gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_BLEND);
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (countOverdraw_) gl.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
+    else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const UIDrawRange& r : ranges) {
         if (r.hasScissor) {
             gl.Enable(GL_SCISSOR_TEST);
@@ -676,8 +716,34 @@ void GLDevice::DrawUI(const UIDrawList& list, const std::vector<UIDrawRange>& ra
     gl.Disable(GL_SCISSOR_TEST);
     gl.Disable(GL_BLEND);
     gl.BindVertexArray(0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     currentMaterial_ = nullptr;
     CheckErrors("interface");
+}
+
+bool GLDevice::ShowOverdraw(glm::ivec2 screen, double& averagePerPixel) {
+    if (!countedSinceShown_ || !countTarget_) return false;
+    countedSinceShown_ = false;
+    std::vector<uint8_t> counts;
+    if (!ReadTarget(*countTarget_, counts)) return false;
+    uint64_t sum = 0;
+    for (size_t i = 0; i < counts.size(); i += 4) sum += counts[i];
+    averagePerPixel = counts.empty() ? 0.0 : double(sum) / double(counts.size() / 4);
+    if (!EnsureProgram(heatShader_)) return false;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Viewport(0, 0, screen.x, screen.y);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_SCISSOR_TEST);
+    UseProgram(heatShader_);
+    BindTexture(0, countTarget_.get());
+    gl.BindVertexArray(dynVao_);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.BindVertexArray(0);
+    currentMaterial_ = nullptr;
+    CheckErrors("overdraw view");
+    return true;
 }
 
 bool GLDevice::ReadScreen(glm::ivec2 screen, std::vector<uint8_t>& rgba) {

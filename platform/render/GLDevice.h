@@ -14,6 +14,7 @@
 #include "platform/render/FramePlan.h"
 #include "platform/render/RenderSurface.h"
 #include "platform/render/Shader.h"
+#include "platform/render/UIBatcher.h"
 #include "platform/render/UIDrawList.h"
 
 namespace up {
@@ -23,13 +24,6 @@ class Mesh;
 class RenderTexture;
 class Texture;
 
-// One draw of an interface list after merging neighbours with equal state.
-struct UIDrawRange {
-    Texture* texture = nullptr;
-    bool hasScissor = false;
-    UIRect scissor;
-    uint32_t first = 0, count = 0;
-};
 
 class GLDevice {
 public:
@@ -37,13 +31,26 @@ public:
     void Shutdown();
 
     void Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& stats);
-    void DrawUI(const UIDrawList& list, const std::vector<UIDrawRange>& ranges, glm::ivec2 screen, RenderStats& stats);
+    // Interface geometry: `indices` into the list's vertices, drawn as `ranges` (UIBatcher's).
+    void DrawUI(const UIDrawList& list, const std::vector<uint32_t>& indices, const std::vector<UIDrawRange>& ranges,
+                glm::ivec2 screen, RenderStats& stats);
     bool ReadScreen(glm::ivec2 screen, std::vector<uint8_t>& rgba);
     bool ReadTarget(RenderTexture& rt, std::vector<uint8_t>& rgba);
     // Deletes GL objects of assets destroyed since the last call.
     void CollectGarbage();
     // Logs GL errors raised since the last call (once per kind).
     void CheckErrors(const char* where);
+
+    // Overdraw counting: while on, every draw into the window (scene and
+    // interface) goes to a count target instead, where each fragment that
+    // passes the depth test (a shaded one) adds 1 to its pixel. Cameras that
+    // draw into render textures still draw as usual.
+    void SetOverdrawCounting(bool on) { countOverdraw_ = on; }
+    bool overdrawCounting() const { return countOverdraw_; }
+    // Ends a counted frame: the average of the counts over the window's
+    // pixels, and the counts shown on the window as heat colours. False when
+    // nothing was counted since the last call.
+    bool ShowOverdraw(glm::ivec2 screen, double& averagePerPixel);
 
 private:
     bool EnsureProgram(Shader& s);
@@ -52,13 +59,18 @@ private:
     bool EnsureTarget(RenderTexture& rt);
     void UseProgram(Shader& s);
     void ApplyMaterial(const Material& m, const Shader& s);
-    void ApplyState(const Material& m, bool forceNoCull);
+    // Blend, depth write and culling of `m`; `counted` draws add to the count target instead.
+    void ApplyState(const Material& m, bool forceNoCull, bool counted);
     void BindTexture(int unit, Texture* t);
     void SetInstancePointers(size_t byteOffset);
     void UploadStream(uint32_t buffer, uint32_t target, const void* data, size_t bytes, size_t& capacity);
     void UploadStreams(const FramePlan& plan);
     bool BindCameraTarget(const CameraPlan& cp, glm::ivec2 screen, int& w, int& h);
-    bool Draw(const DrawBatch& b);
+    // Binds the window, or the count target at the window's size while counting.
+    void BindWindow(glm::ivec2 screen);
+    bool Draw(const DrawBatch& b, bool counted);
+    // `s` with its fragment stage replaced by the counting one (built once per shader).
+    Shader& CountingVariant(const Shader& s);
 
     bool gles_ = false;
     uint32_t context_ = 0;
@@ -70,6 +82,17 @@ private:
     uint32_t currentProgram_ = 0;
     const Material* currentMaterial_ = nullptr;
     const Shader* currentMaterialShader_ = nullptr;
+
+    bool countOverdraw_ = false;
+    bool countedSinceShown_ = false;
+    std::shared_ptr<RenderTexture> countTarget_;  // RGBA8 counts in red, with depth
+    struct CountingShader {
+        const Shader* source = nullptr;
+        std::string vertexSource;  // of `source` when built: a reused address gets a new variant
+        std::unique_ptr<Shader> shader;
+    };
+    std::vector<CountingShader> countingShaders_;
+    Shader heatShader_;
 };
 
 }  // namespace up

@@ -13,6 +13,9 @@ struct RenderStats {
     int particles = 0;      // particles drawn
     int uiDrawCalls = 0;    // interface and overlay draws
     int cameras = 0;        // cameras rendered
+    // Average shaded fragments per window pixel (scene and interface); only
+    // measured in frames drawn with the overdraw view on, else 0.
+    double overdraw = 0;
 };
 
 }  // namespace up

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -11,6 +14,7 @@
 #include "platform/render/FramePlanner.h"
 #include "platform/render/GLDevice.h"
 #include "platform/render/RenderSurface.h"
+#include "platform/render/UIBatcher.h"
 
 namespace up {
 
@@ -20,9 +24,12 @@ struct State {
     RenderSurface* surface = nullptr;
     std::unique_ptr<GLDevice> device;
     FramePlan plan;
+    std::vector<uint32_t> uiIndices;  // an interface list regrouped (UIBatcher), kept for its storage
+    std::vector<UIDrawRange> uiRanges;
     RenderStats current, last;
     bool frameOpen = false;
     bool showStats = false;
+    bool showOverdraw = false;
     glm::ivec2 screen{540, 960};
     std::chrono::steady_clock::time_point lastFinish{};
     float frameMs = 0;  // smoothed time between finished frames
@@ -31,31 +38,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-std::vector<UIDrawRange> MergeRanges(const UIDrawList& list) {
-    std::vector<UIDrawRange> out;
-    size_t indexCount = list.indices.size();
-    for (const UIDrawCommand& c : list.commands) {
-        if (c.indexCount == 0) continue;
-        if (size_t(c.indexOffset) + c.indexCount > indexCount) {
-            Log::ErrorOnce("ui-range", "interface draw command reaches past its index list; skipped");
-            continue;
-        }
-        if (!out.empty()) {
-            UIDrawRange& l = out.back();
-            bool sameScissor = l.hasScissor == c.hasScissor &&
-                               (!c.hasScissor || (l.scissor.x == c.scissor.x && l.scissor.y == c.scissor.y &&
-                                                  l.scissor.width == c.scissor.width &&
-                                                  l.scissor.height == c.scissor.height));
-            if (l.texture == c.texture && sameScissor && l.first + l.count == c.indexOffset) {
-                l.count += c.indexCount;
-                continue;
-            }
-        }
-        out.push_back({c.texture, c.hasScissor, c.scissor, c.indexOffset, c.indexCount});
-    }
-    return out;
 }
 
 void BeginFrameIfNeeded() {
@@ -69,25 +51,31 @@ void DrawList(const UIDrawList& list) {
     State& s = S();
     if (!s.device) return;
     BeginFrameIfNeeded();
-    std::vector<UIDrawRange> ranges = MergeRanges(list);
-    s.device->DrawUI(list, ranges, s.screen, s.current);
+    UIBatcher::Batch(list, s.uiIndices, s.uiRanges);
+    s.device->DrawUI(list, s.uiIndices, s.uiRanges, s.screen, s.current);
 }
 
-void DrawStatsOverlay() {
+// Developer figures in the top-left corner, one line each, not counted in the frame's stats.
+void DrawFigures(const std::vector<std::string>& lines) {
     State& s = S();
-    const RenderStats& st = s.current;
-    char line1[96], line2[96];
-    std::snprintf(line1, sizeof line1, "DRAWS %d  TRIS %.1fK", st.drawCalls, double(st.triangles) / 1000.0);
-    std::snprintf(line2, sizeof line2, "FRAME %.1f MS  UI %d", double(s.frameMs), st.uiDrawCalls);
     float scale = std::max(2.0f, float(s.screen.y) / 480.0f);
     UIDrawList list;
-    float w = std::max(DebugFont::Width(line1, scale), DebugFont::Width(line2, scale)) + 4 * scale;
-    float top = float(s.screen.y) - 2 * scale;
-    DebugFont::Rect(list, 0, top - 18 * scale, w + 2 * scale, 18 * scale + 2 * scale, Color(0, 0, 0, 0.55f));
-    DebugFont::Draw(list, line1, 2 * scale, top - scale, scale, Color(1, 1, 1, 1));
-    DebugFont::Draw(list, line2, 2 * scale, top - 10 * scale, scale, Color(1, 0.9f, 0.4f, 1));
-    RenderStats ignored;  // the figure does not count itself
-    s.device->DrawUI(list, MergeRanges(list), s.screen, ignored);
+    float w = 0;
+    for (const std::string& l : lines) w = std::max(w, DebugFont::Width(l, scale));
+    float top = float(s.screen.y) - 2 * scale, h = 9 * scale * float(lines.size());
+    DebugFont::Rect(list, 0, top - h, w + 6 * scale, h + 2 * scale, Color(0, 0, 0, 0.55f));
+    const Color colors[] = {Color(1, 1, 1, 1), Color(1, 0.9f, 0.4f, 1)};
+    for (size_t i = 0; i < lines.size(); ++i)
+        DebugFont::Draw(list, lines[i], 2 * scale, top - scale - 9 * scale * float(i), scale, colors[i % 2]);
+    RenderStats ignored;
+    UIBatcher::Batch(list, s.uiIndices, s.uiRanges);
+    s.device->DrawUI(list, s.uiIndices, s.uiRanges, s.screen, ignored);
+}
+
+std::string Figure(const char* format, double a, double b = 0) {
+    char line[96];
+    std::snprintf(line, sizeof line, format, a, b);
+    return line;
 }
 
 }  // namespace
@@ -98,6 +86,7 @@ bool Renderer::Init(RenderSurface& surface, std::string& error) {
     auto dev = std::make_unique<GLDevice>();
     if (!dev->Init(surface.procLoader(), surface.isGLES(), error)) return false;
     s.device = std::move(dev);
+    s.device->SetOverdrawCounting(s.showOverdraw);
     s.surface = &surface;
     s.screen = surface.drawableSize();
     s.frameOpen = false;
@@ -148,7 +137,19 @@ void Renderer::FinishFrame() {
         s.frameMs = s.frameMs == 0 ? ms : s.frameMs * 0.9f + ms * 0.1f;
     }
     s.lastFinish = now;
-    if (s.showStats) DrawStatsOverlay();
+    std::vector<std::string> figures;
+    if (s.device->overdrawCounting() && s.device->ShowOverdraw(s.screen, s.current.overdraw))
+        figures.push_back(Figure("OVERDRAW %.2f", s.current.overdraw));
+    if (s.showStats) {
+        const RenderStats& st = s.current;
+        figures.push_back(Figure("DRAWS %.0f  TRIS %.1fK", st.drawCalls, double(st.triangles) / 1000.0));
+        figures.push_back(Figure("FRAME %.1f MS  UI %.0f", double(s.frameMs), st.uiDrawCalls));
+    }
+    if (!figures.empty()) {
+        s.device->SetOverdrawCounting(false);  // the figures go on the shown picture
+        DrawFigures(figures);
+        s.device->SetOverdrawCounting(s.showOverdraw);
+    }
     s.last = s.current;
     s.frameOpen = false;
 }
@@ -166,6 +167,14 @@ const FramePlan& Renderer::lastPlan() { return S().plan; }
 
 void Renderer::ToggleStatsOverlay() { S().showStats = !S().showStats; }
 bool Renderer::statsOverlayShown() { return S().showStats; }
+
+void Renderer::SetOverdrawView(bool on) {
+    State& s = S();
+    s.showOverdraw = on;
+    if (s.device) s.device->SetOverdrawCounting(on);
+}
+void Renderer::ToggleOverdrawView() { SetOverdrawView(!S().showOverdraw); }
+bool Renderer::overdrawViewShown() { return S().showOverdraw; }
 
 glm::ivec2 Renderer::ScreenSize() { return S().screen; }
 void Renderer::SetScreenSize(int width, int height) {

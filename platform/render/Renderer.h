@@ -55,6 +55,14 @@ public:
     // On-screen figure of draw calls, triangles and frame time (F3).
     static void ToggleStatsOverlay();
     static bool statsOverlayShown();
+    // Overdraw view (F4): the window shows, instead of the picture, how many
+    // fragments each pixel shaded this frame (scene and interface) as a heat
+    // colour: black 0, blue 1, green 2, yellow 3, orange 4, red 5, magenta
+    // 6-7, white 8 or more; the average goes to the frame's stats.overdraw
+    // and on screen. Stays set across Init.
+    static void SetOverdrawView(bool on);
+    static void ToggleOverdrawView();
+    static bool overdrawViewShown();
 
     // Window size in pixels the cameras draw to; the Window keeps it current.
     // 540 x 960 until set (headless runs).

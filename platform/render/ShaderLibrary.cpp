@@ -281,6 +281,24 @@ in vec4 v_Color;
 void main() { o_Color = texture(_MainTex, v_UV) * v_Color; }
 )";
 
+// ---- Overdraw view ----------------------------------------------------------
+
+const char* kCountingFragment = R"(
+void main() { o_Color = vec4(1.0 / 255.0, 0.0, 0.0, 0.0); }
+)";
+
+// Counts 0 black, 1 blue, 2 green, 3 yellow, 4 orange, 5 red, 6-7 magenta, 8+ white.
+const char* kHeatFragment = R"(
+uniform sampler2D _MainTex;
+void main() {
+    const vec3 heat[9] = vec3[9](vec3(0.0), vec3(0.1, 0.25, 0.9), vec3(0.1, 0.75, 0.3), vec3(0.95, 0.9, 0.15),
+                                 vec3(1.0, 0.55, 0.1), vec3(0.9, 0.1, 0.1), vec3(0.8, 0.2, 0.8), vec3(0.8, 0.2, 0.8),
+                                 vec3(1.0));
+    float n = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).r * 255.0;
+    o_Color = vec4(heat[int(min(floor(n + 0.5), 8.0))], 1.0);
+}
+)";
+
 void Value(Shader& s, const char* prop, Vector4 v) { s.defaults.push_back({Shader::PropertyToID(prop), v, ""}); }
 void Tex(Shader& s, const char* prop, const char* texture) {
     s.defaults.push_back({Shader::PropertyToID(prop), Vector4(0), texture});
@@ -348,5 +366,9 @@ bool ShaderLibrary::Builtin(const std::string& name, Shader& out) {
 }
 
 void ShaderLibrary::UIShader(Shader& out) { Set(out, "UI", kUIVertex, kUIFragment, 4000, false); }
+
+const char* ShaderLibrary::CountingFragment() { return kCountingFragment; }
+
+void ShaderLibrary::OverdrawHeatShader(Shader& out) { Set(out, "OverdrawHeat", kSkyVertex, kHeatFragment, 4000, false); }
 
 }  // namespace up

@@ -17,6 +17,11 @@ public:
     static bool Builtin(const std::string& name, Shader& out);
     // The program the renderer uses for interface draw lists.
     static void UIShader(Shader& out);
+    // The overdraw view's fragment stage: adds 1/255 (one count) to red under
+    // additive blending, whatever the vertex stage in front of it.
+    static const char* CountingFragment();
+    // Full-screen pass showing a count target ("_MainTex", counts in red) as heat colours.
+    static void OverdrawHeatShader(Shader& out);
 };
 
 }  // namespace up

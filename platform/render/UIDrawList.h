@@ -33,8 +33,10 @@ struct UIDrawCommand {
     UIRect scissor;
 };
 
-// Commands are drawn in order; consecutive commands with the same texture and
-// scissor are merged by the renderer, so the UI may emit one per element.
+// Commands are drawn in order, as far as the picture can tell: the renderer
+// merges commands of the same texture and scissor into one draw, also moving
+// one back to an earlier such command when nothing drawn between them
+// overlaps it (UIBatcher), so the UI may emit one per element.
 struct UIDrawList {
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;  // index into `vertices`

@@ -282,6 +282,47 @@ void main() {
     EXPECT_FALSE(cam->depthTexture_) << "freed once nothing reads it";
 }
 
+TEST_P(RenderGL, OverdrawViewCountsShadedFragmentsPerPixel) {
+    // Two walls filling the view, the far one drawn after the near one, so its
+    // fragments fail the depth test: one shaded fragment a pixel. An interface
+    // quad over a corner adds one more there.
+    Scene scene;
+    AddCamera(scene, Color(0.5f, 0.5f, 0.5f));
+    auto mesh = std::make_shared<Mesh>(MeshBuilder::Box());
+    auto unlit = std::make_shared<Material>(Shader::Find("Unlit"));
+    for (float z : {20.0f, 10.0f}) {
+        auto* wall = scene.CreateGameObject("Wall")->AddComponent<MeshRenderer>();
+        wall->mesh = mesh;
+        wall->SetSharedMaterial(unlit);
+        wall->transform().SetPosition({0, 0, z});
+        wall->transform().SetLocalScale({100, 100, 1});
+    }
+    UIDrawList list;
+    Quad(list, 0, 0, 40, 40, Texture::White().get(), Color(1, 1, 1, 0.1f));
+    auto frame = [&] {
+        Renderer::RenderFrame(scene);
+        Renderer::SubmitUI(list);
+        Renderer::FinishFrame();
+        return Read();
+    };
+
+    Renderer::SetOverdrawView(true);
+    auto heat = frame();
+    Renderer::SetOverdrawView(false);
+    EXPECT_NEAR(Renderer::lastFrameStats().overdraw, 1.0 + 40.0 * 40.0 / (kW * kH), 1e-6);
+    test::Pixel one = Screen(heat, 100, 20), two = Screen(heat, 20, 20);
+    EXPECT_GT(one.b, 200) << "1 a pixel: blue";
+    EXPECT_LT(one.g, 100);
+    EXPECT_GT(two.g, 150) << "2 a pixel: green";
+    EXPECT_LT(two.b, 120);
+
+    auto picture = frame();
+    EXPECT_EQ(Renderer::lastFrameStats().overdraw, 0) << "measured only with the view on";
+    test::Pixel wall = Screen(picture, 100, 20);
+    EXPECT_GT(wall.r, 240) << "the picture is back: the white wall";
+    EXPECT_GT(wall.g, 240);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 

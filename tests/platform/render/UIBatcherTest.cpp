@@ -1,0 +1,107 @@
+// Regrouping of interface commands into draws: fewer draws where elements
+// lie apart, never a changed order where they overlap.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/render/UIBatcher.h"
+
+namespace up {
+namespace {
+
+struct Cmd {
+    int texture;         // 1, 2, ...: stands for a texture
+    float x0, y0, x1, y1;
+    int scissor = 0;     // 0 none, else a scissor of that width
+};
+
+Texture* Tex(int i) { return reinterpret_cast<Texture*>(uintptr_t(i) * 64); }
+
+// Each command one quad of its own four vertices (vertex v belongs to command v / 4).
+UIDrawList Build(const std::vector<Cmd>& cmds) {
+    UIDrawList l;
+    for (const Cmd& c : cmds) {
+        uint32_t base = uint32_t(l.vertices.size());
+        for (Vector2 p : {Vector2(c.x0, c.y0), Vector2(c.x0, c.y1), Vector2(c.x1, c.y1), Vector2(c.x1, c.y0)})
+            l.vertices.push_back({p, {0, 0}, Color::White()});
+        UIDrawCommand d;
+        d.texture = Tex(c.texture);
+        d.indexOffset = uint32_t(l.indices.size());
+        d.indexCount = 6;
+        if (c.scissor) {
+            d.hasScissor = true;
+            d.scissor = {0, 0, c.scissor, 100};
+        }
+        l.indices.insert(l.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        l.commands.push_back(d);
+    }
+    return l;
+}
+
+// The draws as lists of command numbers, in drawing order.
+std::vector<std::vector<int>> Draws(const UIDrawList& l) {
+    std::vector<uint32_t> indices;
+    std::vector<UIDrawRange> ranges;
+    UIBatcher::Batch(l, indices, ranges);
+    std::vector<std::vector<int>> out;
+    for (const UIDrawRange& r : ranges) {
+        std::vector<int> cmds;
+        for (uint32_t i = r.first; i < r.first + r.count; i += 6) cmds.push_back(int(indices[i] / 4));
+        out.push_back(cmds);
+    }
+    return out;
+}
+
+TEST(UIBatcher, GroupsWhatLiesApartAndKeepsTheOrderOfWhatOverlaps) {
+    struct Case {
+        const char* name;
+        std::vector<Cmd> cmds;
+        std::vector<std::vector<int>> draws;
+    };
+    const std::vector<Case> cases = {
+        {"labels on their panels, rows apart: panels, then texts",
+         {{1, 0, 0, 100, 40}, {2, 10, 10, 90, 30}, {1, 0, 50, 100, 90}, {2, 10, 60, 90, 80}, {1, 0, 100, 100, 140},
+          {2, 10, 110, 90, 130}},
+         {{0, 2, 4}, {1, 3, 5}}},
+        {"a panel over a label over a panel stays three draws",
+         {{1, 0, 0, 100, 40}, {2, 10, 10, 90, 30}, {1, 20, 20, 60, 60}},
+         {{0}, {1}, {2}}},
+        {"edges that only touch do not overlap",
+         {{1, 0, 0, 50, 50}, {2, 50, 0, 100, 50}, {1, 100, 0, 150, 50}},
+         {{0, 2}, {1}}},
+        {"a command moves back past groups it does not overlap to its texture's latest",
+         {{1, 0, 0, 10, 10}, {2, 0, 0, 10, 10}, {1, 0, 0, 10, 10}, {2, 50, 50, 60, 60}},
+         {{0}, {1, 3}, {2}}},
+        {"an overlap further back stops the search",
+         {{1, 0, 0, 10, 10}, {2, 0, 0, 10, 10}, {3, 50, 0, 60, 10}, {1, 5, 5, 20, 20}},
+         {{0}, {1}, {2}, {3}}},
+        {"another scissor is another state",
+         {{1, 0, 0, 10, 10}, {1, 5, 0, 30, 10, 40}, {1, 40, 0, 50, 10}, {1, 8, 0, 12, 10}},
+         {{0, 2}, {1}, {3}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Draws(Build(c.cmds)), c.draws) << c.name;
+}
+
+TEST(UIBatcher, RegroupedIndicesDrawEveryTriangleOnce) {
+    UIDrawList l = Build({{1, 0, 0, 10, 10}, {2, 20, 0, 30, 10}, {1, 40, 0, 50, 10}, {2, 60, 0, 70, 10}});
+    std::vector<uint32_t> indices;
+    std::vector<UIDrawRange> ranges;
+    UIBatcher::Batch(l, indices, ranges);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].texture, Tex(1));
+    EXPECT_EQ(ranges[1].first, ranges[0].count);
+    std::vector<uint32_t> sorted = indices, original = l.indices;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(original.begin(), original.end());
+    EXPECT_EQ(sorted, original);
+}
+
+TEST(UIBatcher, CommandPastTheIndexListIsLeftOut) {
+    UIDrawList l = Build({{1, 0, 0, 10, 10}, {1, 20, 0, 30, 10}});
+    l.commands[1].indexOffset = 100;
+    EXPECT_EQ(Draws(l), (std::vector<std::vector<int>>{{0}}));
+}
+
+}  // namespace
+}  // namespace up
