@@ -20,11 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,18 +30,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
+#include "ChildProcess.h"
 #include "ReferenceScene.h"
-#include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/world/World.h"
 #include "platform/animation/AnimationTypes.h"
-#include "platform/app/Engine.h"
 #include "platform/app/Window.h"
-#include "platform/core/Log.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/RegisterUITypes.h"
-
-extern char** environ;
 
 namespace {
 
@@ -82,10 +74,6 @@ double Counted(const std::function<void()>& frame) {
     return up::Renderer::lastFrameStats().overdraw;
 }
 
-void RemoveSave() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(std::string(kSave) + suffix);
-}
-
 struct Series {
     std::vector<double> blockMs, overdraw, drawCalls, triangles;
     std::vector<double> frameMs;  // of the current block
@@ -100,24 +88,14 @@ struct Series {
 };
 
 void BM_DrawnFrame(benchmark::State& state) {
-    RemoveSave();
     up::Engine engine;
     up::AutoPlayer bot;
-    up::CommandLine cl;
-    cl.seedGiven = true;
-    cl.seed = 4;
-    cl.savePath = kSave;
-    cl.contentDir = UPSHIFT_SOURCE_DIR "/content";
+    up::CommandLine cl = upbench::FreshGame(kSave, 4);
     cl.ads = "never";  // no test-ad overlay over the run
     cl.gles = state.range(0) != 0;
-    cl.frames = 1 << 30;
-    up::GameHooks hooks;
-    hooks.registerTypes = [] { up::RegisterGameTypes(); };
-    hooks.beforeFrame = [&bot] { bot.Tick(up::Scene::Current()); };
-    std::string error;
-    int code = 0;
-    up::Log::SetQuiet(true);
-    if (!engine.Start(cl, hooks, "bench", error, code)) {
+    cl.frames = 1 << 30;  // fixed 1/60 s steps
+    std::string error = upbench::Start(engine, cl, upbench::GameHooks([&bot] { bot.Tick(up::Scene::Current()); }));
+    if (!error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -181,25 +159,6 @@ void BM_DrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawnFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory in MB of a child process run from `args`; negative when it failed.
-double PeakMB(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t io;
-    posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&io);
-    if (rc != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 constexpr int kMemoryFrames = 900;
 
 void BM_PeakMemory(benchmark::State& state) {
@@ -207,7 +166,7 @@ void BM_PeakMemory(benchmark::State& state) {
     std::vector<double> game, reference;
     for (auto _ : state) {
         for (int round = 0; round < 3; ++round) {
-            RemoveSave();
+            for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(std::string(kSave) + suffix);
             std::vector<std::string> g = {UPSHIFT_BINARY_DIR "/upshift", "--seed", "4", "--autoplay", "--ads", "never",
                                           "--uncapped", "--save", kSave, "--frames", std::to_string(kMemoryFrames)};
             std::vector<std::string> r = {"/proc/self/exe", "--reference-child", std::to_string(kMemoryFrames)};
@@ -215,13 +174,13 @@ void BM_PeakMemory(benchmark::State& state) {
                 g.push_back("--gles");
                 r.push_back("--gles");
             }
-            double gm = PeakMB(g), rm = PeakMB(r);
-            if (gm < 0 || rm < 0) {
+            upbench::ChildRun gr = upbench::RunChild(g), rr = upbench::RunChild(r);
+            if (!gr.ok || !rr.ok) {
                 state.SkipWithError("a child run failed (no display?)");
                 return;
             }
-            game.push_back(gm);
-            reference.push_back(rm);
+            game.push_back(gr.peakMB);
+            reference.push_back(rr.peakMB);
         }
     }
     state.counters["game_MB"] = Median(game);
