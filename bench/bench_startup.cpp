@@ -1,47 +1,35 @@
-// Exec to the first presented frame, as whole processes: the game started
-// with --frames 1 (it exits right after presenting its first frame) against
-// the floor of this machine: the same binary with --help (exec, dynamic
-// linking and exit, no window) plus a bare window's first cleared frame. Runs interleave, and each figure is a median
-// of wall times. Needs a display: SDL_VIDEODRIVER=offscreen or xvfb-run.
-// Run: SDL_VIDEODRIVER=offscreen build/bench_startup
+// Exec to the first presented frames, as whole processes:
+//   splash_s      the game with --frames 1: its boot scene's splash colour
+//   game_frame_s  the game with --frames 2: the first frame of the game scene
+//   reference_s   the instanced reference (ReferenceScene.h) as a program of
+//                 its own, this binary: exec, the game's window, the cube
+//                 scene's first frame presented, exit
+//   exec_floor_s, window_floor_s  the floor: the game with --help (exec,
+//                 dynamic linking, exit) and a bare window's first cleared frame
+// Runs interleave, and each figure is a median of wall times;
+// ratio_to_reference = game_frame_s / reference_s. Needs a display:
+// SDL_VIDEODRIVER=offscreen or xvfb-run. Run: xvfb-run -a build/bench_startup
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "BenchGame.h"
+#include "ReferenceScene.h"
+#include "platform/animation/AnimationTypes.h"
+#include "platform/app/Window.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/RegisterUITypes.h"
 
 namespace {
-
-// Wall seconds from spawning `args` to its exit; negative when it failed.
-double RunOnce(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t io;
-    posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&io);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
-}
 
 // The window part of the floor, in this process: video start, a 540 x 960 GL
 // 3.3 window, one cleared frame presented and finished, and everything closed.
@@ -77,32 +65,65 @@ double WindowFirstFrame() {
 void BM_ExecToFirstFrame(benchmark::State& state) {
     const std::string game = UPSHIFT_BINARY_DIR "/upshift";
     const std::string save = "/tmp/upshift_bench_startup.db";
-    std::vector<double> gameS, floorS, windowS;
-    for (auto _ : state) {
+    std::vector<double> splashS, gameS, referenceS, floorS, windowS;
+    auto fresh = [&save] {
         for (const char* f : {"", "-wal", "-shm"}) std::filesystem::remove(save + f);
-        double g = RunOnce({game, "--seed", "7", "--save", save, "--frames", "1"});
-        double f = RunOnce({game, "--help"});
+    };
+    for (auto _ : state) {
+        fresh();
+        up::bench::ChildRun splash = up::bench::RunChild({game, "--seed", "7", "--save", save, "--frames", "1"});
+        fresh();
+        up::bench::ChildRun first = up::bench::RunChild({game, "--seed", "7", "--save", save, "--frames", "2"});
+        up::bench::ChildRun reference = up::bench::RunChild({"/proc/self/exe", "--reference-first-frame"});
+        up::bench::ChildRun exec = up::bench::RunChild({game, "--help"});
         double w = WindowFirstFrame();
-        if (g < 0 || f < 0 || w < 0) {
+        if (!splash.ok || !first.ok || !reference.ok || !exec.ok || w < 0) {
             state.SkipWithError("the game did not start and present a frame (no display?)");
             return;
         }
-        gameS.push_back(g);
-        floorS.push_back(f);
+        splashS.push_back(splash.seconds);
+        gameS.push_back(first.seconds);
+        referenceS.push_back(reference.seconds);
+        floorS.push_back(exec.seconds);
         windowS.push_back(w);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    state.counters["game_s"] = median(gameS);
+    state.counters["splash_s"] = median(splashS);
+    state.counters["game_frame_s"] = median(gameS);
+    state.counters["reference_s"] = median(referenceS);
     state.counters["exec_floor_s"] = median(floorS);
     state.counters["window_floor_s"] = median(windowS);
-    // The reference's first frame: exec and exit plus a window's first frame.
-    state.counters["ratio_to_floor"] = median(gameS) / (median(floorS) + median(windowS));
+    state.counters["ratio_to_reference"] = median(gameS) / median(referenceS);
 }
 BENCHMARK(BM_ExecToFirstFrame)->Iterations(7)->Unit(benchmark::kMillisecond);
 
+// The reference's first frame as a program: the game's window and renderer,
+// the cube scene built and drawn once, presented, everything closed.
+int ReferenceFirstFrame() {
+    up::RegisterRenderTypes();
+    up::RegisterUITypes();
+    up::RegisterAnimationTypes();
+    up::ContentDir::Set(UPSHIFT_SOURCE_DIR "/content");
+    up::Window window;
+    std::string error;
+    if (!window.Create(up::WindowOptions{}, error) || !up::Renderer::Init(window, error)) return 1;
+    {
+        auto scene = up::bench::BuildReferenceScene(up::bench::ReferenceKind::Cubes);
+        up::bench::DrawReferenceFrame(*scene, [&window] { window.Swap(); });
+    }
+    up::Renderer::Shutdown();
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--reference-first-frame") == 0) return ReferenceFirstFrame();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
