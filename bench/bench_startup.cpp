@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchGame.h"
+#include "ChildProcess.h"
 #include "ReferenceScene.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/app/Window.h"
@@ -71,11 +71,11 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     };
     for (auto _ : state) {
         fresh();
-        up::bench::ChildRun splash = up::bench::RunChild({game, "--seed", "7", "--save", save, "--frames", "1"});
+        upbench::ChildRun splash = upbench::RunChild({game, "--seed", "7", "--save", save, "--frames", "1"});
         fresh();
-        up::bench::ChildRun first = up::bench::RunChild({game, "--seed", "7", "--save", save, "--frames", "2"});
-        up::bench::ChildRun reference = up::bench::RunChild({"/proc/self/exe", "--reference-first-frame"});
-        up::bench::ChildRun exec = up::bench::RunChild({game, "--help"});
+        upbench::ChildRun first = upbench::RunChild({game, "--seed", "7", "--save", save, "--frames", "2"});
+        upbench::ChildRun reference = upbench::RunChild({"/proc/self/exe", "--reference-first-frame"});
+        upbench::ChildRun exec = upbench::RunChild({game, "--help"});
         double w = WindowFirstFrame();
         if (!splash.ok || !first.ok || !reference.ok || !exec.ok || w < 0) {
             state.SkipWithError("the game did not start and present a frame (no display?)");
