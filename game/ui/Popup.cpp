@@ -1,5 +1,7 @@
 #include "game/ui/Popup.h"
 
+#include <algorithm>
+
 #include "platform/content/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/RectTransform.h"
@@ -31,5 +33,21 @@ void Popup::Setup(const Color& col, const std::string& text, const Vector2& scre
 }
 
 void Popup::Delete() { gameObject().scene().Destroy(&gameObject()); }
+
+Rect Popup::LabelScreenBox(float canvasScale) {
+    if (!txtMain) return {};
+    auto* labelRect = txtMain->GetComponent<RectTransform>();
+    if (!labelRect) return {};
+    const float grown = std::max(1.0f, transform().localScale().y);
+    const Vector2 size = Vector2(txtMain->preferredWidth(), txtMain->preferredHeight()) * (canvasScale * grown);
+    const Vector2 c = labelRect->screenRect().center();
+    return {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+}
+
+void Popup::Raise(float units) {
+    if (!rect) return;
+    Vector3 p = rect->anchoredPosition3D();
+    rect->SetAnchoredPosition3D({p.x, p.y + units, p.z});
+}
 
 }  // namespace up

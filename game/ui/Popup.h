@@ -7,6 +7,7 @@
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Rect.h"
 
 namespace up {
 
@@ -25,6 +26,13 @@ public:
     void Setup(const Color& col, const std::string& text, const Vector2& screenPos);
     // Bound to the end of the popup's animation: destroys the popup's object.
     void Delete();
+
+    // The box its text takes on screen (pixels, origin bottom-left) at
+    // `canvasScale` pixels per interface unit; never smaller than at full
+    // size, so a pop-up still growing in keeps its room.
+    Rect LabelScreenBox(float canvasScale);
+    // Moves the popup up by `units` interface units (it keeps floating from there).
+    void Raise(float units);
 
     static void Reflect(Reflector<Popup>& r);
 };

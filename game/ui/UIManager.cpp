@@ -67,6 +67,8 @@ void UIManager::Reflect(Reflector<UIManager>& r) {
     r.Field("gems", &UIManager::gems);
     r.Field("coinPopup", &UIManager::coinPopup);
     r.Field("coinPopupDark", &UIManager::coinPopupDark);
+    r.Field("popupLift", &UIManager::popupLift);
+    r.Field("maxPopups", &UIManager::maxPopups);
     r.Field("txt_MileCount", &UIManager::txt_MileCount);
     r.Field("txt_CurrentStage", &UIManager::txt_CurrentStage);
     r.Field("levelBanner", &UIManager::levelBanner);
@@ -83,6 +85,10 @@ void UIManager::Awake() {
 
 void UIManager::Update() {
     if (txt_CurrentStage && World::instance) txt_CurrentStage->color = World::instance->GetCurrentSegmentColor();
+}
+
+void UIManager::LateUpdate() {
+    if (canvas) popups_.Separate(canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f);
 }
 
 // ---- Menu and in-game interface ------------------------------------------------
@@ -237,8 +243,8 @@ void UIManager::OpenCredits() {
 void UIManager::CoinPopup(const Vector3& pos, int amount, bool useMultiplier, const std::string& sentence) {
     Camera* cam = uiCamera ? uiCamera.Get() : Camera::main();
     if (!cam || !canvas) return;
-    // 1. Where the bent world draws the coin.
-    Vector3 s = WorldBend::ScreenPoint(*cam, pos);
+    // 1. Where the bent world draws the point, lifted over the head of whoever earned it.
+    Vector3 s = WorldBend::ScreenPoint(*cam, pos + Vector3(0, popupLift, 0));
     // 2. Exactly white text (a dark environment) takes the plain template.
     Color textColor = World::instance ? World::instance->GetCurrentSegmentColor() : Color::White();
     const PrefabRef& templ = textColor == Color::White() ? coinPopup : coinPopupDark;
@@ -253,9 +259,11 @@ void UIManager::CoinPopup(const Vector3& pos, int amount, bool useMultiplier, co
     // by the canvas scale, so the pop-up rises from the coin on any screen
     // (the two agree only on a 1080x1920 screen).
     float scale = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
-    if (Popup* popup = go->GetComponent<Popup>())
+    if (Popup* popup = go->GetComponent<Popup>()) {
         popup->Setup(Color::White(), sentence + "+" + FloatToText(shown),
                      {(s.x - screenDim_.x / 2) / scale, (s.y - screenDim_.y / 2) / scale});
+        popups_.Add(*popup, size_t(std::max(1, maxPopups)));
+    }
 }
 
 }  // namespace up

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/ui/PopupStack.h"
 #include "platform/content/Prefab.h"
 #include "platform/content/ReflectFwd.h"
 #include "platform/core/GameObject.h"
@@ -43,6 +44,8 @@ public:
     Ref<GameObject> soundOn, soundOff;  // the two sound icons
     Ref<GameObject> settings, coins, gems;
     PrefabRef coinPopup, coinPopupDark; // Popup templates for white and for other text colours
+    float popupLift = 1.8f;             // 1.8, world units above the given point a pop-up starts from: just over a rider's head
+    int maxPopups = 5;                  // 5, pop-ups alive at once; a sixth removes the oldest (a long row of coins keeps a short column)
     Ref<Text> txt_MileCount;
     Ref<Text> txt_CurrentStage;
     Ref<GameObject> levelBanner;        // the level label's pill; hidden under the level-end screens
@@ -50,6 +53,8 @@ public:
     void Awake() override;
     // Level label colour = the current environment's text colour.
     void Update() override;
+    // After the pop-ups' animations: the live ones are kept apart.
+    void LateUpdate() override;
 
     void EnableMenuUI(bool levelEnd, Ref<Chest> chest);
     void EnableGameUI();
@@ -73,8 +78,10 @@ public:
     void OpenCredits();
     // Shows both switches and stores "HapticsOn" and "SoundOn".
     void UpdateSettingsUI();
-    // A floating "+N" at a world position (amount times the coin multiplier when asked).
+    // A floating "+N" over a world position (amount times the coin multiplier
+    // when asked), starting popupLift above it; older ones alive move up out of its way.
     void CoinPopup(const Vector3& pos, int amount, bool useMultiplier, const std::string& sentence);
+    const PopupStack& popups() const { return popups_; }
 
     // v / rounder rounded down (roundDown) or to the nearest, halves to even; times rounder.
     static float RoundTo(float v, float rounder, bool roundDown);
@@ -92,6 +99,7 @@ private:
     bool settingsOpen_ = false;
     Vector2 screenDim_{0, 0};  // screen pixels, taken when created
     bool menuActive_ = false;
+    PopupStack popups_;
 };
 
 }  // namespace up

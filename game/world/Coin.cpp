@@ -78,8 +78,12 @@ void Coin::Popout() {
     if (Manager::instance) Manager::instance->CoinSound();
     const Vector3 pos = transform().position();
     bool popupBlocked = Money::instance && Money::instance->offlineEarningsPopupActive;
-    if (Movement::instance && Movement::instance->canMove && !popupBlocked && UIManager::instance)
-        UIManager::instance->CoinPopup(pos, 1, true, "");
+    // The pop-up rises over the rider who took the coin rather than beside it,
+    // so that a row of coins reads as one column of "+1"s.
+    if (Movement::instance && Movement::instance->canMove && !popupBlocked && UIManager::instance) {
+        const Vehicle* rider = Movement::instance->currentVehicle.Get();
+        UIManager::instance->CoinPopup(rider ? rider->transform().position() : pos, 1, true, "");
+    }
     // No parent: the sparkle stays where the coin was while the road moves on.
     Instantiate(sparkleEffect, pos + Vector3(0, 0.7f, 0), Quaternion(1, 0, 0, 0), nullptr);
     Destroy(&gameObject());

@@ -227,14 +227,14 @@ TEST_F(CoinPopupTest, TheAmountIsMultipliedWhenAskedAndFollowsTheSentence) {
     }
 }
 
-TEST_F(CoinPopupTest, ThePopupStartsAtTheWorldPointSeenFromTheCameraAndRemovesItself) {
+TEST_F(CoinPopupTest, ThePopupStartsOverTheWorldPointSeenFromTheCameraAndRemovesItself) {
     StartMenu();
     Vector3 world{1, 1, 12};
     ui->CoinPopup(world, 1, false, "");
     GameObject* go = LastPopup();
     Popup* popup = go->GetComponent<Popup>();
     EXPECT_EQ(go->transform().localScale(), Vector3(0, 0, 0)) << "its animation brings it to size";
-    Vector3 s = Camera::main()->WorldToScreenPoint(world);
+    Vector3 s = Camera::main()->WorldToScreenPoint(world + Vector3(0, ui->popupLift, 0));  // over a rider's head
     Vector3 p = popup->rect->anchoredPosition3D();
     // Pixels from the screen centre in canvas units: the 540x960 window's
     // canvas draws at half the 1080x1920 reference.
@@ -249,13 +249,54 @@ TEST_F(CoinPopupTest, ThePopupStartsAtTheWorldPointSeenFromTheCameraAndRemovesIt
     EXPECT_FALSE(ref) << "the animation's end deleted it";
 }
 
+TEST_F(CoinPopupTest, CoinsTakenInQuickSuccessionStackUpwardApartRiseAndGoSoon) {
+    StartMenu();
+    const Vector3 rider{0.3f, 0, 6};
+    std::vector<Ref<Popup>> made;
+    for (int i = 0; i < 4; ++i) {  // a row of coins at speed: one every four frames
+        ui->CoinPopup(rider, 1, true, "");
+        made.push_back(Ref<Popup>(LastPopup()->GetComponent<Popup>()));
+        Frames(4);
+    }
+    // Where each label's line of text is drawn now: its centre and its height at its present scale.
+    const float scale = ui->canvas->scaleFactor();
+    auto centreY = [&](Popup& p) { return p.txtMain->GetComponent<RectTransform>()->screenRect().center().y; };
+    auto height = [&](Popup& p) { return p.txtMain->preferredHeight() * scale * p.transform().localScale().y; };
+    std::vector<float> first(made.size()), last(made.size());
+    for (size_t i = 0; i < made.size(); ++i) first[i] = last[i] = centreY(*made[i]);
+    for (int f = 0; f < 12; ++f) {  // 0.2 s more: all four still alive
+        Frame();
+        for (size_t i = 0; i < made.size(); ++i) {
+            ASSERT_TRUE(made[i]) << "pop-up " << i << " is still alive at frame " << f;
+            const float y = centreY(*made[i]);
+            EXPECT_GE(y, last[i] - 1e-3f) << "pop-up " << i << " never sinks";
+            last[i] = y;
+        }
+        for (size_t older = 0; older + 1 < made.size(); ++older) {
+            const size_t newer = older + 1;
+            const float gap = centreY(*made[older]) - centreY(*made[newer]);
+            EXPECT_GE(gap, (height(*made[older]) + height(*made[newer])) / 2 - 0.5f)
+                << "pop-up " << older << " sits clear above pop-up " << newer << " at frame " << f;
+        }
+    }
+    for (size_t i = 0; i < made.size(); ++i) EXPECT_GT(last[i] - first[i], 10) << "pop-up " << i << " rises";
+    Run(0.5f);
+    for (size_t i = 0; i < made.size(); ++i) EXPECT_FALSE(made[i]) << "pop-up " << i << " is brief";
+    // A long row, one coin a frame: the column stays short, the oldest make way.
+    for (int i = 0; i < 3 * ui->maxPopups; ++i) {
+        ui->CoinPopup(rider, 1, true, "");
+        Frame();
+        EXPECT_LE(ui->popups().live().size(), size_t(ui->maxPopups));
+    }
+}
+
 TEST_F(CoinPopupTest, APopupFarAheadStartsWhereTheBentRoadDrawsItsCoin) {
     StartMenu();
     Frame();  // the bend is published
     Vector3 world{0.5f, 1, 90};
     Vector3 bent = WorldBend::ScreenPoint(*Camera::main(), world);
     ASSERT_GT(Camera::main()->WorldToScreenPoint(world).y - bent.y, 5) << "the game's bend lowers a coin 90 ahead";
-    ui->CoinPopup(world, 1, false, "");
+    ui->CoinPopup(world - Vector3(0, ui->popupLift, 0), 1, false, "");
     Vector3 p = LastPopup()->GetComponent<Popup>()->rect->anchoredPosition3D();
     float scale = ui->canvas->scaleFactor();
     EXPECT_NEAR(p.x, (bent.x - 270) / scale, 1e-3f);
