@@ -45,6 +45,7 @@ void EngineContext::ResetForSceneRestart() {
     RenderSettings::Reset();
     Shader::ResetGlobals();
     UISystem::Reset();
+    Pointer::Cancel();  // a press made on the old scene does not act on the new one
     AudioDevice::StopAll();
 }
 

@@ -36,7 +36,7 @@ public:
     // The slots a scene sets while it runs back to their start state, for a
     // scene that starts again on reloaded content: time scale, render
     // settings and shader globals, the interface's pointer state and notice,
-    // the sounds playing. Clocks, random engine, services and counters go on.
+    // a held press, the sounds playing. Clocks, random engine, services and counters go on.
     static void ResetForSceneRestart();
     // Puts `services` into Platform's slots (a null member clears its slot).
     static void Install(const EngineServices& services);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include "platform/app/Engine.h"
 #include "platform/content/InstantiateContext.h"
 #include "platform/core/Scene.h"
@@ -44,50 +46,61 @@ protected:
             { "name": "Marker", "prefab": "prefab:Marker" } ] })");
         PaintColour("#808080");
         Write(dir / "content/prefabs/Marker.json", R"({ "name": "Marker", "position": [0, 1, 0] })");
+        ASSERT_TRUE(StartEngine(true));
+    }
+    void TearDown() override {
+        if (engine) engine->Stop();
+        engine.reset();
+        fs::remove_all(dir);
+    }
 
+    // The program on the folder, headless or in a window; false when there is no window to be had.
+    bool StartEngine(bool headless) {
+        if (engine) engine->Stop();
+        engine.reset();
+        engine = std::make_unique<Engine>();
         CommandLine cl;
-        cl.headless = true;
+        cl.headless = headless;
         cl.seedGiven = true;
         cl.seed = 3;
         cl.contentDir = (dir / "content").string();
         cl.savePath = save;
         std::string error;
         int code = 0;
-        ASSERT_TRUE(engine.Start(cl, GameHooks{}, "test", error, code)) << error;
-        ASSERT_TRUE(engine.Frame(1.0f / 60));
+        if (!engine->Start(cl, GameHooks{}, "test", error, code)) {
+            EXPECT_EQ(code, 5) << error;
+            return false;
+        }
+        EXPECT_TRUE(engine->Frame(1.0f / 60));
+        return true;
     }
-    void TearDown() override {
-        engine.Stop();
-        fs::remove_all(dir);
-    }
-
     void PaintColour(const std::string& hex) {
         Write(dir / "content/materials/Paint.json", R"({ "shader": "Lit", "color": ")" + hex + R"(" })");
     }
-    GameObject* Coin() { return engine.scene().Find("Coin"); }
+    GameObject* Coin() { return engine->scene().Find("Coin"); }
     Color CoinColour() { return Coin()->GetComponent<MeshRenderer>()->sharedMaterial()->color(); }
 
     fs::path dir;
     std::string save;
-    Engine engine;
+    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(ContentReload, ABrokenFolderKeepsTheRunningSceneAndItsAssets) {
     GameObject* coin = Coin();
     ASSERT_NE(coin, nullptr);
     coin->transform().SetLocalPosition({2, 0, 5});  // state the running game reached
-    size_t objects = engine.scene().ObjectCount();
+    size_t objects = engine->scene().ObjectCount();
     std::shared_ptr<Material> paint = coin->GetComponent<MeshRenderer>()->sharedMaterial();
 
     // The paint changes and loads first; the template after it is broken.
     PaintColour("#FF0000");
     Write(dir / "content/prefabs/Marker.json", R"({ "name": "Marker", "positon": [0, 1, 0] })");
     std::string error;
-    EXPECT_FALSE(engine.ReloadContent(&error));
+    EXPECT_FALSE(engine->ReloadContent(&error));
     EXPECT_EQ(error, "scenes/main.json: Marker: prefab: prefabs/Marker.json: Marker: positon: unknown field");
 
     EXPECT_EQ(Coin(), coin) << "the same objects";
-    EXPECT_EQ(engine.scene().ObjectCount(), objects);
+    EXPECT_EQ(engine->scene().ObjectCount(), objects);
     EXPECT_EQ(coin->transform().localPosition(), Vector3(2, 0, 5)) << "in the same state";
     EXPECT_EQ(coin->GetComponent<MeshRenderer>()->sharedMaterial(), paint);
     EXPECT_EQ(paint->color(), Color(0.5019608f, 0.5019608f, 0.5019608f, 1)) << "the old grey";
@@ -99,7 +112,7 @@ TEST_F(ContentReload, ABrokenFolderKeepsTheRunningSceneAndItsAssets) {
     EXPECT_TRUE(notice.error);
     EXPECT_EQ(notice.text, error) << "the loader's line is what the player sees";
 
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(engine.Frame(1.0f / 60));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(engine->Frame(1.0f / 60));
     EXPECT_EQ(Coin(), coin) << "and it keeps running";
 }
 
@@ -111,7 +124,7 @@ TEST_F(ContentReload, ACleanFolderRestartsTheSceneOnTheNewValuesAndTheSameSave) 
 
     PaintColour("#FF0000");
     std::string error;
-    ASSERT_TRUE(engine.ReloadContent(&error)) << error;
+    ASSERT_TRUE(engine->ReloadContent(&error)) << error;
     EXPECT_FALSE(oldCoin) << "the old scene's objects are gone";
     ASSERT_NE(Coin(), nullptr);
     EXPECT_EQ(CoinColour(), Color(1, 0, 0, 1)) << "the changed colour is drawn";
@@ -120,15 +133,32 @@ TEST_F(ContentReload, ACleanFolderRestartsTheSceneOnTheNewValuesAndTheSameSave) 
 
     EXPECT_EQ(Platform::store, store) << "the same save";
     EXPECT_EQ(Platform::store->GetInt("Progress", 0), 41);
-    ASSERT_TRUE(engine.Frame(1.0f / 60));
+    ASSERT_TRUE(engine->Frame(1.0f / 60));
 
     // A second reload after a broken one loads the fixed folder again.
     Write(dir / "content/prefabs/Marker.json", "{ \"name\": ");
-    EXPECT_FALSE(engine.ReloadContent());
+    EXPECT_FALSE(engine->ReloadContent());
     PaintColour("#00FF00");
     Write(dir / "content/prefabs/Marker.json", R"({ "name": "Marker" })");
-    ASSERT_TRUE(engine.ReloadContent(&error)) << error;
+    ASSERT_TRUE(engine->ReloadContent(&error)) << error;
     EXPECT_EQ(CoinColour(), Color(0, 1, 0, 1));
+}
+
+TEST_F(ContentReload, F5InTheWindowReloads) {
+    if (!StartEngine(false)) GTEST_SKIP() << "no GL context here";
+    ASSERT_TRUE(engine->Frame(1.0f / 60));
+    PaintColour("#0000FF");
+    ASSERT_TRUE(engine->Frame(1.0f / 60));
+    EXPECT_EQ(CoinColour(), Color(0.5019608f, 0.5019608f, 0.5019608f, 1)) << "nothing reloads by itself without --watch";
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F5;
+    key.key.keysym.scancode = SDL_SCANCODE_F5;
+    ASSERT_EQ(SDL_PushEvent(&key), 1) << SDL_GetError();
+    ASSERT_TRUE(engine->Frame(1.0f / 60));
+    EXPECT_EQ(CoinColour(), Color(0, 0, 1, 1));
+    EXPECT_EQ(UISystem::Notice().title, "Content reloaded");
 }
 
 TEST(ContentReloadRefused, WhileRecordingTheRunStaysOnItsContent) {
