@@ -22,7 +22,7 @@ TEST(CommandLineTest, AcceptsTheDocumentedFlags) {
                           cl, err))
         << err;
     EXPECT_TRUE(cl.autoplay && cl.report && cl.seedGiven);
-    EXPECT_FALSE(cl.headless);
+    EXPECT_FALSE(cl.headless || cl.watch);
     EXPECT_EQ(cl.frames, 600);
     EXPECT_EQ(cl.levels, 3);
     EXPECT_EQ(cl.seed, 7u);
@@ -32,6 +32,13 @@ TEST(CommandLineTest, AcceptsTheDocumentedFlags) {
     EXPECT_EQ(cl.safeBottom, 40);
     EXPECT_EQ(cl.vehicle, "Hoverboard");
     EXPECT_EQ(cl.atFrame, 30);
+}
+
+TEST(CommandLineTest, WatchGoesWithHeadlessRuns) {
+    CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(ParseArgs({"--headless", "--watch", "--content", "c"}, cl, err)) << err;
+    EXPECT_TRUE(cl.watch && cl.headless);
 }
 
 TEST(CommandLineTest, RefusesBadFlagsWithOneClearLine) {
@@ -80,6 +87,9 @@ TEST(CommandLineTest, RecordAndReplayTakeAFileAndStayOutOfTheKeptFlags) {
         {{"--record"}, "--record needs a value"},
         {{"--replay", ""}, "--replay needs a file path"},
         {{"--record", "a.rec", "--replay", "b.rec"}, "--record and --replay cannot go together"},
+        // A recording replays on the content it began on; a reload would leave it.
+        {{"--watch", "--record", "a.rec"}, "--watch cannot go with --record or --replay"},
+        {{"--replay", "b.rec", "--watch"}, "--watch cannot go with --record or --replay"},
     };
     for (auto& c : cases) {
         CommandLine bad;

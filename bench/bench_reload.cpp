@@ -1,0 +1,106 @@
+// Content hot reload: the whole content folder loaded again into a fresh
+// store, the scene ended (quit hooks, every object) and restarted on it, up
+// to the first frame of the game scene (the boot scene loads it at the end
+// of its first frame). Measured on a copy of the game's content, as:
+//   Edited    one tuning file changed (the coin template) before each reload:
+//             what a designer's save costs; sprites and clips whose files
+//             are unchanged are taken over from the old content
+//   AllTouched every file's modification time moved before each reload:
+//             nothing is taken over, the cost of a first load plus the restart
+// each headless and, when a window opens (SDL_VIDEODRIVER=offscreen or
+// xvfb-run), drawn, where the first frame also uploads the new meshes and
+// textures. Figures are medians of the repetitions.
+// Run: SDL_VIDEODRIVER=offscreen build/bench_reload
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+#include "game/GameTypes.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the game's content (without the engine demo) in the temp folder.
+const fs::path& ContentCopy() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("upshift-bench-reload-" + std::to_string(::getpid()));
+        fs::remove_all(d);
+        fs::create_directories(d / "content");
+        for (const auto& e : fs::directory_iterator(UPSHIFT_SOURCE_DIR "/content"))
+            if (e.path().filename() != "demo")
+                fs::copy(e.path(), d / "content" / e.path().filename(), fs::copy_options::recursive);
+        return d;
+    }();
+    return dir;
+}
+
+void Touch(const fs::path& p) { fs::last_write_time(p, fs::file_time_type::clock::now()); }
+
+void TouchAll() {
+    for (const auto& e : fs::recursive_directory_iterator(ContentCopy() / "content"))
+        if (e.is_regular_file()) Touch(e.path());
+}
+
+void BM_ContentReload(benchmark::State& state) {
+    bool drawn = state.range(0) != 0, allTouched = state.range(1) != 0;
+    up::CommandLine cl;
+    cl.headless = !drawn;
+    cl.uncapped = true;
+    cl.seedGiven = true;
+    cl.seed = 4;
+    cl.contentDir = (ContentCopy() / "content").string();
+    cl.savePath = (ContentCopy() / "save.db").string();
+    up::GameHooks hooks;
+    hooks.registerTypes = [] { up::RegisterGameTypes(); };
+    auto engine = std::make_unique<up::Engine>();
+    std::string error;
+    int code = 0;
+    if (!engine->Start(cl, hooks, "bench", error, code)) {
+        state.SkipWithError(("engine did not start: " + error).c_str());
+        return;
+    }
+    up::Log::SetQuiet(true);
+    for (int i = 0; i < 30; ++i) engine->Frame(1.0f / 60.0f, drawn);
+    fs::path coin = ContentCopy() / "content/prefabs/CoinPrefab.json";
+    double loadMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (allTouched) TouchAll();
+        else Touch(coin);
+        state.ResumeTiming();
+        if (!engine->ReloadContent(&error)) {
+            state.SkipWithError(("reload failed: " + error).c_str());
+            break;
+        }
+        while (engine->scene().activeSceneIndex() != 1) engine->Frame(1.0f / 60.0f, drawn);
+        state.PauseTiming();
+        loadMs += engine->contentLoadMs();
+        for (int i = 0; i < 5; ++i) engine->Frame(1.0f / 60.0f, drawn);  // a few frames of play between saves
+        state.ResumeTiming();
+    }
+    state.counters["contentLoadMs"] = loadMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    engine->Stop();
+}
+BENCHMARK(BM_ContentReload)
+    ->ArgNames({"drawn", "allTouched"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
