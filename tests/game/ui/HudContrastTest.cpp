@@ -8,7 +8,8 @@
 // time passes between draws). Which pixels are glyphs comes from drawing the
 // text once white and once black with its shadow off: the difference is the
 // glyph's coverage. A label passes when 90 % of its solid glyph pixels, as
-// drawn, stand at 3:1 against the pixel behind them. Writes hud_<env>.png
+// drawn, stand at 3:1 against the pixel behind them. The menu's slide-to-play
+// hint is measured the same way. Writes hud_<env>.png and menu_<env>.png
 // into the working directory. Skipped when no GL window can be made here.
 #include <algorithm>
 #include <cmath>
@@ -72,8 +73,8 @@ const Environment kEnvironments[] = {{0, "city"}, {1, "desert"}, {2, "snow"}, {3
 
 class HudContrast : public ScreenshotFixture<ShellFixture>, public ::testing::WithParamInterface<Environment> {
 protected:
-    // The game scene of the environment's first level, two seconds into the run.
-    void StartRun() {
+    // The game scene of the environment's first level in the menu, its start order run.
+    void BuildLevel() {
         store.SetString("OnboardingShown", "True");
         store.SetInt("CurrentStage", GetParam().index * 2);  // two levels per environment
         store.SetFloat("Coins", 12345);  // counts long enough to measure
@@ -83,6 +84,10 @@ protected:
             ContentLoader::ReadJsonFile(std::string(UPSHIFT_SOURCE_DIR) + "/content/" + file, file), file);
         for (auto& root : def->roots) BuildFromDef(scene, *root, nullptr);
         Frame();
+    }
+    // Two seconds into the run.
+    void StartRun() {
+        BuildLevel();
         Manager::instance->StartGame();
         Run(2.0f);
     }
@@ -184,6 +189,19 @@ TEST_P(HudContrast, EveryLabelStandsOutFromWhatLiesBehindIt) {
     EXPECT_GE(gems, kLargeText) << env << ": the gem count on its pill";
     EXPECT_GE(bar.fillOnTrack, kLargeText) << env << ": the bar's filled part against its empty part";
     EXPECT_GE(bar.barOnWorld, kLargeText) << env << ": the bar against the world behind it";
+}
+
+TEST_P(HudContrast, TheMenuHintStandsOutFromTheRoad) {
+    BuildLevel();
+    Run(0.6f);  // the hint's breathing at its widest
+    const std::string env = GetParam().name;
+    Shoot("menu_" + env + ".png");
+    GameObject& hint = *UIManager::instance->slideToPlay;
+    Text* text = hint.GetComponentInChildren<Text>();
+    ASSERT_TRUE(text);
+    float ratio = TextContrast(*text, "slide-to-play hint");
+    std::printf("contrast %-6s menu hint %.2f\n", env.c_str(), ratio);
+    EXPECT_GE(ratio, kLargeText) << env << ": the slide-to-play hint";
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, HudContrast, ::testing::ValuesIn(kEnvironments),
