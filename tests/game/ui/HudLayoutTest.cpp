@@ -11,6 +11,7 @@
 
 #include "game/economy/Button.h"
 #include "game/economy/Money.h"
+#include "game/economy/Shop.h"
 #include "game/economy/ShopGenerator.h"
 #include "game/finish/EndOfLevel.h"
 #include "game/finish/LeaderBoard.h"
@@ -154,6 +155,34 @@ TEST_F(HudLayoutTest, RunFitsTheSafeAreaWithoutOverlapsWithTheRiderAtEitherSide)
             ASSERT_TRUE(Speed::instance->txt_Speed->enabled()) << "the road moves: the readout shows";
             ExpectLaidOut(RunElements(), std::string("run at ") + sc.name + ", rider at x " + std::to_string(x));
         }
+    }
+}
+
+// The skin shop over the menu: the currency pills and the level label above a
+// grid of twelve tiles and the row of Back, Random and video buttons.
+TEST_F(HudLayoutTest, SkinShopFitsTheSafeAreaWithoutOverlaps) {
+    store.SetString("OnboardingShown", "True");
+    BuildGame();
+    Spawn("SkinShopPrefab");
+    Frame();
+    Shop::instance->ShopOpen();
+    Run(0.5f);
+    UIManager& ui = *UIManager::instance;
+    Transform& safe = *Shop::instance->shopScreen->transform().Find("Safe");
+    for (const ScreenCase& sc : kScreens) {
+        SetScreen(sc.w, sc.h, sc.safeTop, sc.safeBottom);
+        Frame();
+        std::vector<Element> e = {
+            {"level label", ui.img_BehindBanner->GetComponent<RectTransform>()->screenRect()},
+            {"coin pill", Pill(*Money::instance->bg_Coins)},
+            {"gem pill", Pill(*Money::instance->bg_Gems)},
+        };
+        for (const char* group : {"Grid", "Buttons"})
+            for (Transform* child : safe.Find(group)->children())
+                if (child->gameObject().activeInHierarchy())
+                    e.push_back({child->gameObject().name, ScreenRectOf(child->gameObject())});
+        ASSERT_EQ(e.size(), 3u + 12u + 3u) << "the pills, the label, twelve tiles and three buttons";
+        ExpectLaidOut(e, std::string("skin shop at ") + sc.name);
     }
 }
 
