@@ -130,6 +130,19 @@ protected:
         return c;
     }
 
+    // Runs `body` with a new scene of its own as the current one, then makes
+    // the fixture's scene current again: a case of a table that starts from
+    // an empty scene (the save and the service doubles stay the fixture's).
+    // Frame() steps the new scene where framesOnCurrentScene is set.
+    template <class F>
+    void InNewScene(F&& body) {
+        Scene::SetCurrent(nullptr);
+        Scene level;
+        Scene::SetCurrent(&level);
+        body();
+        Scene::SetCurrent(&scene);
+    }
+
     // Set by a derived fixture before SetUp runs or in its constructor.
     uint64_t seed = EngineContext::kDefaultSeed;
     bool pointerEvents = true;         // false: the interface's pointer events stay out of the frame

@@ -68,16 +68,14 @@ TEST_F(MoneyTest, TheMultiplierAppliesToPickUpsOnlyAndNothingIsSavedUnlessAsked)
 TEST_F(MoneyTest, BalancesAreReadWhenTheSceneIsCreated) {
     store.SetFloat("Coins", 1234.5f);
     store.SetInt("Gems", 7);
-    Scene::SetCurrent(nullptr);
-    Scene level;
-    Scene::SetCurrent(&level);
-    BuildGame();
-    Frame();
-    EXPECT_FLOAT_EQ(Money::instance->money, 1234.5f);
-    EXPECT_FLOAT_EQ(Money::instance->gems, 7);
-    EXPECT_EQ(Money::instance->txt_Coins->text, "1.2K");
-    EXPECT_EQ(Money::instance->txt_Gems->text, "7");
-    Scene::SetCurrent(&scene);
+    InNewScene([&] {
+        BuildGame();
+        Frame();
+        EXPECT_FLOAT_EQ(Money::instance->money, 1234.5f);
+        EXPECT_FLOAT_EQ(Money::instance->gems, 7);
+        EXPECT_EQ(Money::instance->txt_Coins->text, "1.2K");
+        EXPECT_EQ(Money::instance->txt_Gems->text, "7");
+    });
 }
 
 TEST_F(MoneyTest, BackgroundsFitTheTextWidthWithinTheirRange) {

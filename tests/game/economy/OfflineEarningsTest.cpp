@@ -196,20 +196,18 @@ TEST_F(OfflineGateTest, TheOfferIsComputedOnlyWhenTheMenuShows) {
         {"switched off", true, false, false},
     };
     for (const Case& c : cases) {
-        Scene::SetCurrent(nullptr);
-        Scene level;
-        Scene::SetCurrent(&level);
-        store.SetString("OnboardingShown", c.onboardingShown ? "True" : "False");
-        BuildGame();
-        Money::instance->showOfflineEarnings = c.show;
-        Money::instance->offlineEarningsPopupActive = true;  // cleared whenever no offer is computed
-        Frame();
-        // The calculation reads the stored time stamp into lastTicks.
-        EXPECT_EQ(Money::instance->lastTicks != 0, c.computed) << c.name;
-        if (!c.computed) {
-            EXPECT_FALSE(Money::instance->offlineEarningsPopupActive) << c.name;
-        }
-        Scene::SetCurrent(&scene);
+        InNewScene([&] {
+            store.SetString("OnboardingShown", c.onboardingShown ? "True" : "False");
+            BuildGame();
+            Money::instance->showOfflineEarnings = c.show;
+            Money::instance->offlineEarningsPopupActive = true;  // cleared whenever no offer is computed
+            Frame();
+            // The calculation reads the stored time stamp into lastTicks.
+            EXPECT_EQ(Money::instance->lastTicks != 0, c.computed) << c.name;
+            if (!c.computed) {
+                EXPECT_FALSE(Money::instance->offlineEarningsPopupActive) << c.name;
+            }
+        });
     }
 }
 

@@ -46,21 +46,19 @@ TEST_F(RunStartTest, AHeldDragOrALongHoldStartsTheRun) {
         {"drag of 0.75 % released after 0.4 s", 4, 0.4f, false},
     };
     for (const Case& c : cases) {
-        Scene::SetCurrent(nullptr);
-        Scene level;
-        Scene::SetCurrent(&level);
-        Pointer::Reset();
-        BuildGame();
-        Frame();
-        ASSERT_TRUE(UIManager::instance->MenuActive()) << c.name;
-        Press(kRoadX, kRoadY);
-        Frame();
-        MoveTo(kRoadX + c.moveBy, kRoadY);
-        Run(c.holdFor);
-        Release(kRoadX + c.moveBy, kRoadY);
-        Run(1.0f);  // nothing more happens after the release
-        EXPECT_EQ(Started(), c.starts) << c.name;
-        Scene::SetCurrent(&scene);
+        InNewScene([&] {
+            Pointer::Reset();
+            BuildGame();
+            Frame();
+            ASSERT_TRUE(UIManager::instance->MenuActive()) << c.name;
+            Press(kRoadX, kRoadY);
+            Frame();
+            MoveTo(kRoadX + c.moveBy, kRoadY);
+            Run(c.holdFor);
+            Release(kRoadX + c.moveBy, kRoadY);
+            Run(1.0f);  // nothing more happens after the release
+            EXPECT_EQ(Started(), c.starts) << c.name;
+        });
     }
 }
 
@@ -76,22 +74,20 @@ TEST_F(RunStartTest, NoBlockedHoldEverStartsTheRun) {
         {"the finish segment exists", [this] { Spawn("GoalPrefab"); }},
     };
     for (const Case& c : cases) {
-        Scene::SetCurrent(nullptr);
-        Scene level;
-        Scene::SetCurrent(&level);
-        Pointer::Reset();
-        BuildGame();
-        Frame();
-        c.block();
-        Frame();
-        Press(kRoadX, kRoadY);
-        Frame();
-        MoveTo(kRoadX + 60, kRoadY);  // 11 % of the width
-        Run(2.0f);
-        EXPECT_FALSE(World::instance->isMoving) << c.name;
-        Release(kRoadX + 60, kRoadY);
-        Frame();
-        Scene::SetCurrent(&scene);
+        InNewScene([&] {
+            Pointer::Reset();
+            BuildGame();
+            Frame();
+            c.block();
+            Frame();
+            Press(kRoadX, kRoadY);
+            Frame();
+            MoveTo(kRoadX + 60, kRoadY);  // 11 % of the width
+            Run(2.0f);
+            EXPECT_FALSE(World::instance->isMoving) << c.name;
+            Release(kRoadX + 60, kRoadY);
+            Frame();
+        });
     }
 }
 

@@ -50,12 +50,10 @@ TEST_F(DeviceHelpersTest, PanelsAreInsetByTheUnsafeBandsInInterfaceUnits) {
 
 TEST_F(DeviceHelpersTest, TwoStartsTenHoursApartLeaveTwoRemindersDueAfterTheSecond) {
     auto start = [&] {
-        Scene::SetCurrent(nullptr);
-        Scene level;
-        Scene::SetCurrent(&level);
-        level.CreateGameObject("Reminders")->AddComponent<Notifications>();
-        Frame();
-        Scene::SetCurrent(&scene);
+        InNewScene([&] {
+            Scene::Current().CreateGameObject("Reminders")->AddComponent<Notifications>();
+            Frame();
+        });
     };
     start();
     DeviceClock::Advance(10 * kHourTicks);

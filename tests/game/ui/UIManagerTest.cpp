@@ -199,14 +199,12 @@ TEST_F(CoinPopupTest, TheTemplateIsThePlainOneOnlyForExactlyWhiteText) {
         {4, "CoinPopupDark"},  // snow: black
     };
     for (const Case& c : cases) {
-        Scene::SetCurrent(nullptr);
-        Scene level;
-        Scene::SetCurrent(&level);
-        StartMenu(c.level);
-        ui->CoinPopup({0, 1, 10}, 1, false, "");
-        ASSERT_TRUE(LastPopup()) << c.level;
-        EXPECT_EQ(LastPopup()->name, c.popup) << c.level;
-        Scene::SetCurrent(&scene);
+        InNewScene([&] {
+            StartMenu(c.level);
+            ui->CoinPopup({0, 1, 10}, 1, false, "");
+            ASSERT_TRUE(LastPopup()) << c.level;
+            EXPECT_EQ(LastPopup()->name, c.popup) << c.level;
+        });
     }
 }
 
