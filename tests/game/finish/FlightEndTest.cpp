@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "tests/game/finish/FinishFixture.h"
+#include "tests/game/player/OneBodyRider.h"
 
 namespace up::test {
 namespace {
@@ -40,12 +41,7 @@ protected:
         movement = Spawn("PlayerPrefab")->GetComponent<Movement>();
         movement->launchForceActivationCurve = AnimationCurve::Linear(0, 0, 1, 1);
         movement->VehicleSetup();
-        GameObject* rider = scene.CreateGameObject("TestRider", &movement->currentVehicle->transform());
-        rider->transform().SetLocalPosition({0, 1, 0});
-        hip = rider->AddComponent<Rigidbody>();
-        hip->mass = 17.5f;
-        rider->AddComponent<BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
-        movement->currentVehicle->ragdoll = Ref<Ragdoll>(rider->AddComponent<Ragdoll>());
+        hip = MountOneBodyRider(*movement, 17.5f, 0.4f);
         eol = Spawn("EndOfLevelPrefab")->GetComponent<EndOfLevel>();
 
         // The finish segment with its barrier just ahead of the vehicle; the road brings it closer.

@@ -43,14 +43,16 @@ protected:
         Platform::reportLine = [this](const std::string& line) { reports.push_back(line); };
     }
 
+    // The passive managers.
     Manager* manager = nullptr;
     World* world = nullptr;
     Money* money = nullptr;
     Ads* adsManager = nullptr;
     UIManager* ui = nullptr;
+    // What the level ends on.
     Goal* goal = nullptr;
     EndOfLevel* eol = nullptr;
-    std::vector<std::string> reports;
+    std::vector<std::string> reports;  // report lines, oldest first
 };
 
 }  // namespace up::test

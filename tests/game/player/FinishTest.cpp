@@ -2,6 +2,7 @@
 // ends only with the rider down, at rest, past the runway's start and at
 // least a second after the launch.
 #include "tests/game/player/PlayerFixture.h"
+#include "tests/game/player/OneBodyRider.h"
 
 #include <algorithm>
 
@@ -22,37 +23,45 @@
 namespace up::test {
 namespace {
 
-class FinishTest : public PlayerFixture {
+// The world (moving the road at most 120 mph), the haptics, the speed (its
+// hooks off: the actual speed stays where a test puts it), the camera and the
+// real player on a runway box, and a passive goal whose barrier stands
+// `barrierZ` ahead.
+class LaunchFixture : public PlayerFixture {
 protected:
-    void SetUp() override {
-        PlayerFixture::SetUp();
+    void BuildLaunch(const Vector3& runwayCentre, const Vector3& runwaySize, float barrierZ) {
         GameObject* managers = scene.CreateGameObject("Managers");
         world = PassiveOn<World>(managers);
         world->maxWorldSpeed = 120;
-        world->isMoving = true;
         managers->AddComponent<Haptics>();
         speed = Spawn("SpeedPrefab")->GetComponent<Speed>();
-        speed->SetEnabled(false);  // the actual speed stays where the test puts it
+        speed->SetEnabled(false);
         Spawn("CameraPrefab");
         movement = Spawn("PlayerPrefab")->GetComponent<Movement>();
-        movement->launchForceActivationCurve = AnimationCurve::Linear(0, 0, 1, 1);
-        movement->VehicleSetup();
-
-        // A one-body rider on the vehicle, as the ragdoll gives it.
-        GameObject* rider = scene.CreateGameObject("TestRider", &movement->currentVehicle->transform());
-        rider->transform().SetLocalPosition({0, 1, 0});
-        hip = rider->AddComponent<Rigidbody>();
-        rider->AddComponent<BoxCollider>()->size = {0.3f, 0.3f, 0.3f};
-        movement->currentVehicle->ragdoll = Ref<Ragdoll>(rider->AddComponent<Ragdoll>());
-
         GameObject* floor = scene.CreateGameObject("Runway");
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->size = {20, 1, 400};
-
+        floor->transform().SetPosition(runwayCentre);
+        floor->AddComponent<BoxCollider>()->size = runwaySize;
         GameObject* goalObject = scene.CreateGameObject("Goal");
         goal = PassiveOn<Goal>(goalObject);
         goal->barrier = Ref<GameObject>(scene.CreateGameObject("Barrier", &goalObject->transform()));
-        goal->barrier->transform().SetPosition({0, 0, 30});
+        goal->barrier->transform().SetPosition({0, 0, barrierZ});
+    }
+
+    World* world = nullptr;
+    Speed* speed = nullptr;
+    Movement* movement = nullptr;
+    Goal* goal = nullptr;
+};
+
+class FinishTest : public LaunchFixture {
+protected:
+    void SetUp() override {
+        LaunchFixture::SetUp();
+        BuildLaunch({0, -0.5f, 0}, {20, 1, 400}, 30);
+        world->isMoving = true;
+        movement->launchForceActivationCurve = AnimationCurve::Linear(0, 0, 1, 1);
+        movement->VehicleSetup();
+        hip = MountOneBodyRider(*movement, 1, 0.3f);
         Frame();
     }
     // Puts the hip down at rest at z, `seconds` after now.
@@ -63,11 +72,7 @@ protected:
     }
     int Haptic(HapticKind k) { return int(std::count(haptics.played.begin(), haptics.played.end(), k)); }
 
-    World* world = nullptr;
-    Speed* speed = nullptr;
-    Movement* movement = nullptr;
     Rigidbody* hip = nullptr;
-    Goal* goal = nullptr;
 };
 
 TEST_F(FinishTest, BarrierStopsTheRoadAndLaunchesTheRider) {
@@ -159,30 +164,12 @@ namespace {
 
 // Every vehicle of the real player template launches its real rider: its
 // own ragdoll, or the humanoid ragdoll template made at the world origin.
-class EveryVehicleLaunch : public PlayerFixture {
+class EveryVehicleLaunch : public LaunchFixture {
 protected:
     void SetUp() override {
-        PlayerFixture::SetUp();
-        GameObject* managers = scene.CreateGameObject("Managers");
-        world = PassiveOn<World>(managers);
-        world->maxWorldSpeed = 120;
-        managers->AddComponent<Haptics>();
-        speed = Spawn("SpeedPrefab")->GetComponent<Speed>();
-        speed->SetEnabled(false);
-        Spawn("CameraPrefab");
-        movement = Spawn("PlayerPrefab")->GetComponent<Movement>();
-        GameObject* floor = scene.CreateGameObject("Runway");
-        floor->transform().SetPosition({0, -0.5f, 100});
-        floor->AddComponent<BoxCollider>()->size = {6, 1, 240};
-        GameObject* goalObject = scene.CreateGameObject("Goal");
-        goal = PassiveOn<Goal>(goalObject);
-        goal->barrier = Ref<GameObject>(scene.CreateGameObject("Barrier", &goalObject->transform()));
-        goal->barrier->transform().SetPosition({0, 0, 40});
+        LaunchFixture::SetUp();
+        BuildLaunch({0, -0.5f, 100}, {6, 1, 240}, 40);
     }
-    World* world = nullptr;
-    Speed* speed = nullptr;
-    Movement* movement = nullptr;
-    Goal* goal = nullptr;
 };
 
 TEST_F(EveryVehicleLaunch, ThrowsItsRiderAndLeavesTheVesselBehind) {
