@@ -56,12 +56,6 @@ protected:
     }
     bool PopupOpen() const { return money->offlineEarningsPopupActive; }
     bool UpgradeAreaShown() const { return ShopGenerator::instance->parent->activeSelf(); }
-    void Tap(float x, float y) {
-        Press(x, y);
-        Frame();
-        Release(x, y);
-        Frame();
-    }
     Money* money = nullptr;
     UIManager* ui = nullptr;
 };

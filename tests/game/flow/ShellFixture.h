@@ -48,6 +48,13 @@ protected:
     void Press(float x, float y) { Pointer::Inject(true, x, y); }
     void MoveTo(float x, float y) { Pointer::Inject(true, x, y); }
     void Release(float x, float y) { Pointer::Inject(false, x, y); }
+    // A press and a release at (x, y), a frame each.
+    void Tap(float x, float y) {
+        Press(x, y);
+        Frame();
+        Release(x, y);
+        Frame();
+    }
 
     int HapticCount(HapticKind k) const { return int(std::count(haptics.played.begin(), haptics.played.end(), k)); }
 };

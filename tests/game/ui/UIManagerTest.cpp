@@ -56,12 +56,6 @@ protected:
         ASSERT_TRUE(ui);
         ASSERT_TRUE(ui->MenuActive());
     }
-    void Tap(float x, float y) {
-        Press(x, y);
-        Frame();
-        Release(x, y);
-        Frame();
-    }
     UIManager* ui = nullptr;
 };
 

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 
 #include "platform/content/ContentLoader.h"
 #include "platform/content/Reflect.h"
@@ -12,6 +14,24 @@
 using namespace up;
 
 namespace {
+
+// A content folder of the given files (path below the folder -> text) under
+// the temp folder, made afresh and removed again when the test ends.
+class TempContent {
+public:
+    TempContent(const char* name, std::initializer_list<std::pair<const char*, const char*>> files)
+        : dir(std::filesystem::temp_directory_path() / name) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const auto& [path, text] : files) Write(path, text);
+    }
+    ~TempContent() { std::filesystem::remove_all(dir); }
+    void Write(const char* path, const char* text) const {
+        std::filesystem::create_directories((dir / path).parent_path());
+        std::ofstream(dir / path) << text;
+    }
+    const std::filesystem::path dir;
+};
 
 UPSHIFT_ENUM(Mood, Calm, Happy, Grumpy)
 
@@ -200,20 +220,17 @@ TEST_F(ContentTest, BrokenContentGivesOneLineNamingFileObjectAndField) {
 }
 
 TEST_F(ContentTest, ScenesLoadWithTemplateInstancesAndClonesKeepOutsideReferences) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "upshift_content_test";
-    fs::create_directories(dir / "prefabs");
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "settings.json") << R"({"scenes": ["main"]})";
-    std::ofstream(dir / "prefabs/Wheel.json") << R"({"name":"Wheel","components":[{"type":"Part","weight":7}]})";
-    std::ofstream(dir / "scenes/main.json") << R"({"objects": [
+    TempContent content("upshift_content_test",
+                        {{"settings.json", R"({"scenes": ["main"]})"},
+                         {"prefabs/Wheel.json", R"({"name":"Wheel","components":[{"type":"Part","weight":7}]})"},
+                         {"scenes/main.json", R"({"objects": [
         {"name": "Car", "components": [{"type": "Holder", "target": "@Car/W1", "part": "@Car/W1:Part"}],
          "children": [{"name": "W1", "prefab": "prefab:Wheel", "position": [1, 0, 0]}]},
         {"name": "Spare", "components": [{"type": "Holder", "target": "@Car"}]}
-    ]})";
+    ]})"}});
     ContentLoader loader;
     std::string err;
-    ASSERT_TRUE(loader.LoadAll(dir.string(), err)) << err;
+    ASSERT_TRUE(loader.LoadAll(content.dir.string(), err)) << err;
     ASSERT_TRUE(loader.BuildScene(scene, 0));
     GameObject* car = scene.Find("Car");
     ASSERT_NE(car, nullptr);
@@ -226,58 +243,46 @@ TEST_F(ContentTest, ScenesLoadWithTemplateInstancesAndClonesKeepOutsideReference
     GameObject* clone = Instantiate(spare, nullptr);
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetComponent<Holder>()->target.Get(), car) << "a reference outside the clone keeps its target";
-    fs::remove_all(dir);
 }
 
 TEST_F(ContentTest, LoadAllRefusesABrokenTemplateEvenIfNoSceneUsesIt) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "upshift_content_test2";
-    fs::create_directories(dir / "prefabs");
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "settings.json") << R"({"scenes": ["main"]})";
-    std::ofstream(dir / "scenes/main.json") << R"({"objects": []})";
-    std::ofstream(dir / "prefabs/Broken.json") << R"({"name":"B","components":[{"type":"Part","weight":"heavy"}]})";
+    TempContent content("upshift_content_test2",
+                        {{"settings.json", R"({"scenes": ["main"]})"},
+                         {"scenes/main.json", R"({"objects": []})"},
+                         {"prefabs/Broken.json", R"({"name":"B","components":[{"type":"Part","weight":"heavy"}]})"}});
     ContentLoader loader;
     std::string err;
-    EXPECT_FALSE(loader.LoadAll(dir.string(), err));
+    EXPECT_FALSE(loader.LoadAll(content.dir.string(), err));
     EXPECT_EQ(err, "prefabs/Broken.json: B: Part.weight: expected a number");
-    fs::remove_all(dir);
 }
 
 TEST_F(ContentTest, AFolderWithoutSettingsIsNamedInTheError) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "upshift_content_nosettings";
-    fs::create_directories(dir / "prefabs");
+    TempContent content("upshift_content_nosettings", {{"prefabs/Wheel.json", R"({"name":"Wheel"})"}});
     ContentLoader loader;
     std::string err;
-    EXPECT_FALSE(loader.LoadAll(dir.string(), err));
-    EXPECT_EQ(err, "'" + dir.string() + "' is not a content folder (it has no settings.json)");
-    fs::remove_all(dir);
+    EXPECT_FALSE(loader.LoadAll(content.dir.string(), err));
+    EXPECT_EQ(err, "'" + content.dir.string() + "' is not a content folder (it has no settings.json)");
 }
 
 TEST_F(ContentTest, AFolderBuildsOnItsBaseContentForWhatItLacks) {
-    namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / "upshift_content_base";
-    fs::remove_all(root);
-    fs::create_directories(root / "prefabs");
-    fs::create_directories(root / "demo/scenes");
-    std::ofstream(root / "settings.json") << R"({"scenes": []})";
-    std::ofstream(root / "prefabs/Wheel.json") << R"({"name":"Wheel","components":[{"type":"Part","weight":4}]})";
-    std::ofstream(root / "demo/settings.json") << R"({"scenes": ["show"], "baseContent": ".."})";
-    std::ofstream(root / "demo/scenes/show.json") << R"({"objects": [{"name": "W", "prefab": "prefab:Wheel"}]})";
+    TempContent content("upshift_content_base",
+                        {{"settings.json", R"({"scenes": []})"},
+                         {"prefabs/Wheel.json", R"({"name":"Wheel","components":[{"type":"Part","weight":4}]})"},
+                         {"demo/settings.json", R"({"scenes": ["show"], "baseContent": ".."})"},
+                         {"demo/scenes/show.json", R"({"objects": [{"name": "W", "prefab": "prefab:Wheel"}]})"}});
+    const std::string demo = (content.dir / "demo").string();
     AssetCache<Prefab>::Clear();
     ContentLoader loader;
     std::string err;
-    ASSERT_TRUE(loader.LoadAll((root / "demo").string(), err)) << err;
+    ASSERT_TRUE(loader.LoadAll(demo, err)) << err;
     ASSERT_TRUE(loader.BuildScene(scene, 0));
     ASSERT_NE(scene.Find("W"), nullptr);
     EXPECT_FLOAT_EQ(scene.Find("W")->GetComponent<Part>()->weight, 4.0f);
 
-    std::ofstream(root / "demo/settings.json") << R"({"scenes": ["show"], "baseContent": "../nowhere"})";
+    content.Write("demo/settings.json", R"({"scenes": ["show"], "baseContent": "../nowhere"})");
     AssetCache<Prefab>::Clear();
     ContentLoader broken;
-    EXPECT_FALSE(broken.LoadAll((root / "demo").string(), err));
+    EXPECT_FALSE(broken.LoadAll(demo, err));
     EXPECT_NE(err.find("settings.json: baseContent:"), std::string::npos) << err;
     ContentDir::SetBase("");
-    fs::remove_all(root);
 }
