@@ -79,6 +79,15 @@ Mesh MeshBuilder::Box() {
 
 namespace {
 Vector3 Ring(float angle, float radius, float y) { return {std::sin(angle) * radius, y, std::cos(angle) * radius}; }
+
+// Segment i of n around the y axis: its edge angles (radians) and texture u.
+struct Sector {
+    float a0, a1, u0, u1;
+};
+Sector SectorOf(int i, int n) {
+    return {2 * Mathf::PI * float(i) / float(n), 2 * Mathf::PI * float(i + 1) / float(n), float(i) / float(n),
+            float(i + 1) / float(n)};
+}
 }  // namespace
 
 Mesh MeshBuilder::Cylinder(int segments) {
@@ -86,9 +95,7 @@ Mesh MeshBuilder::Cylinder(int segments) {
     Builder b;
     const float r = 0.5f, h = 0.5f;
     for (int i = 0; i < segments; ++i) {
-        float a0 = 2 * Mathf::PI * float(i) / float(segments);
-        float a1 = 2 * Mathf::PI * float(i + 1) / float(segments);
-        float u0 = float(i) / float(segments), u1 = float(i + 1) / float(segments);
+        const auto [a0, a1, u0, u1] = SectorOf(i, segments);
         Vector3 b0 = Ring(a0, r, -h), b1 = Ring(a1, r, -h), t0 = Ring(a0, r, h), t1 = Ring(a1, r, h);
         b.Quad(b0, b1, t1, t0, {u0, 0}, {u1, 0}, {u1, 1}, {u0, 1});
         Vector2 c0 = {0.5f + std::sin(a0) * 0.5f, 0.5f + std::cos(a0) * 0.5f};
@@ -105,9 +112,7 @@ Mesh MeshBuilder::Cone(int segments) {
     Builder b;
     const float r = 0.5f, h = 0.5f;
     for (int i = 0; i < segments; ++i) {
-        float a0 = 2 * Mathf::PI * float(i) / float(segments);
-        float a1 = 2 * Mathf::PI * float(i + 1) / float(segments);
-        float u0 = float(i) / float(segments), u1 = float(i + 1) / float(segments);
+        const auto [a0, a1, u0, u1] = SectorOf(i, segments);
         Vector3 b0 = Ring(a0, r, -h), b1 = Ring(a1, r, -h);
         b.Tri(b0, b1, {0, h, 0}, {u0, 0}, {u1, 0}, {(u0 + u1) * 0.5f, 1});
         b.Tri({0, -h, 0}, b1, b0, {0.5f, 0.5f}, {u1, 0}, {u0, 0});
@@ -164,9 +169,7 @@ Mesh MeshBuilder::Capsule(int segments, int rings) {
     const float lift = 0.5f, r = 0.5f;
     SphereBands(b, segments, rings, 0, rings, lift);
     for (int i = 0; i < segments; ++i) {
-        float a0 = 2 * Mathf::PI * float(i) / float(segments);
-        float a1 = 2 * Mathf::PI * float(i + 1) / float(segments);
-        float u0 = float(i) / float(segments), u1 = float(i + 1) / float(segments);
+        const auto [a0, a1, u0, u1] = SectorOf(i, segments);
         b.Quad(Ring(a0, r, -lift), Ring(a1, r, -lift), Ring(a1, r, lift), Ring(a0, r, lift), {u0, 0.25f},
                {u1, 0.25f}, {u1, 0.75f}, {u0, 0.75f});
     }
