@@ -1,5 +1,6 @@
 #include "game/autoplay/AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,7 +11,9 @@
 #include "game/economy/VehicleStage.h"
 #include "game/economy/VehicleButton.h"
 #include "game/finish/ChestPopup.h"
+#include "game/finish/EndOfLevel.h"
 #include "game/finish/Goal.h"
+#include "game/finish/LeaderBoard.h"
 #include "game/player/Movement.h"
 #include "game/player/Vehicle.h"
 #include "game/ads/Ads.h"
@@ -116,6 +119,7 @@ void AutoPlayer::Tick(Scene& scene) {
     }
     endDecided_ = endVideo_ = endVideoAsked_ = false;
     endFrames_ = 0;
+    endOpenedAt_ = -1;
     // 5. Not riding yet: put the finger down low on the screen and drag sideways.
     float w = float(Screen::width), h = float(Screen::height);
     if (!world->isMoving) {
@@ -216,7 +220,23 @@ void AutoPlayer::AnswerOfflinePopup(Scene& scene) {
     TapButton(scene, "OfflineEarningsCollect");
 }
 
+bool AutoPlayer::FinalScreenWatched() {
+    const EndOfLevel* eol = EndOfLevel::instance.Get();
+    if (!eol) return true;  // nothing to watch: leave through whatever button shows
+    if (!eol->finalScreenShown()) return false;
+    if (endOpenedAt_ < 0) endOpenedAt_ = Time::time;
+    double until = endOpenedAt_ + endScreenLookSeconds;
+    if (const LeaderBoard* board = LeaderBoard::instance.Get(); board && board->climbEndTime() > 0)
+        until = std::max(until, board->climbEndTime() + afterClimbSeconds);
+    return Time::time >= until;
+}
+
 void AutoPlayer::LeaveEndScreen(Scene& scene) {
+    // Read first; a video that turns up meanwhile counts as there from the start.
+    if (!FinalScreenWatched()) {
+        ++endFrames_;
+        return;
+    }
     // The final screen's tachometer video: watched a moment (a video may
     // become available meanwhile), then taken by chance or declined.
     bool tachoShown = false;

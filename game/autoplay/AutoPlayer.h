@@ -6,7 +6,8 @@
 // button: the next vehicle as soon as it can pay for it, else the cheapest
 // upgrade. Rewarded offers (offline double, upgrade videos, powerups, chest,
 // tachometer) are taken by a seeded chance when a video is available; while
-// an ad shows the bot waits for it to end.
+// an ad shows the bot waits for it to end. The final screen is watched until
+// the leaderboard's climb has played out before the bot leaves it.
 #pragma once
 
 #include <string>
@@ -35,6 +36,8 @@ public:
     float upgradeVideoChance = 0.3f;    // 0.3, share of upgrade-button video offers taken
     float multiplierVideoChance = 0.5f; // 0.5, share of end screens left through the tachometer video
     int endScreenWaitFrames = 150;      // 150, frames an offer (end screen, offline popup) waits for a video to turn up
+    float endScreenLookSeconds = 1.5f;  // 1.5, game seconds the final screen is read before anything is tapped
+    float afterClimbSeconds = 0.5f;     // 0.5, and seconds more once the leaderboard's climb has played out
 
     // Decides this frame's pointer input; call once before each frame.
     void Tick(Scene& scene);
@@ -63,6 +66,9 @@ private:
     void AnswerOfflinePopup(Scene& scene);
     // The end screen: the tachometer video now and then, else (or after a failed one) no thanks.
     void LeaveEndScreen(Scene& scene);
+    // Whether the open final screen has been looked at long enough: its
+    // rewards, and the leaderboard's climb to the end, as a person watches them.
+    bool FinalScreenWatched();
     // An upgrade button offering a video the bot decided to take, or none.
     Button* ChooseUpgradeVideo();
     // The x of the nearest gate ahead worth riding through, if any.
@@ -84,6 +90,7 @@ private:
     int offlineFrames_ = 0;  // frames the offline popup has waited without a video
     bool endDecided_ = false, endVideo_ = false, endVideoAsked_ = false;
     int endFrames_ = 0;  // frames the final screen has waited without a video
+    double endOpenedAt_ = -1;  // game time the final screen was first seen open, -1 before
     Ref<ShopButton> upgradeVideoPick_;  // the offer the bot decided to take, if any
     bool upgradeOfferDecided_ = false;  // drawn for the offer showing now; drawn again after the next purchase
 };

@@ -130,6 +130,7 @@ void LeaderBoard::ShowLeaderboard(float milesTraveled, float startDelay) {
     StartCoroutine(Scrolling(distance, scrollAt));
     Invoke(&LeaderBoard::PlayerPopout, popoutAt);
     StartCoroutine(ReadjustOrder(popoutAt + kReadjustDelay));
+    climbEndTime_ = Time::time + popoutAt + kReadjustDelay + adjustTime;
 }
 
 LBPlayer* LeaderBoard::GeneratePlayer(int position, bool real, float miles) {

@@ -66,6 +66,9 @@ public:
     int playerPosition() const { return playerPosition_; }
     int newPlayerPosition() const { return newPlayerPosition_; }
     const Ref<LBPlayer>& realPlayer() const { return realPlayer_; }
+    // Game time (Time::time) at which this level's climb has played out, the
+    // overtaken rows in their places; 0 while no climb runs (no board yet, or at rank 1).
+    double climbEndTime() const { return climbEndTime_; }
 
     static void Reflect(Reflector<LeaderBoard>& r);
 
@@ -87,6 +90,7 @@ private:
     int newPlayerPosition_ = 0;
     int playerListIndex_ = 4;  // the list index the layout puts at height 0
     Ref<LBPlayer> realPlayer_;
+    double climbEndTime_ = 0;
 };
 
 }  // namespace up

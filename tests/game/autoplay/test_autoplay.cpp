@@ -10,9 +10,12 @@
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/economy/Money.h"
+#include "game/finish/EndOfLevel.h"
+#include "game/finish/LeaderBoard.h"
 #include "game/world/World.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 
 using namespace up;
@@ -162,4 +165,26 @@ TEST(AutoplayScreenshot, MenuAndRunShowSkyRoadAndInterface) {
         Color label = p->Mean(0.36f, 0.10f, 0.64f, 0.13f);   // level label pill
         EXPECT_LT(label.r + label.g + label.b, sky.r + sky.g + sky.b) << "the dark level label stands out";
     }
+}
+
+TEST(AutoplayRun, TheBotWatchesTheLeaderboardsClimbBeforeLeavingTheFinalScreen) {
+    CommandLine cl;
+    cl.headless = true;
+    cl.seed = 7;
+    cl.savePath = TempSave("upshift_autoplay_c.db");
+    int code = 0;
+    std::string error;
+    auto run = Start(cl, code, error);
+    ASSERT_TRUE(run) << error;
+    auto finalScreenOpen = [] { return EndOfLevel::instance && EndOfLevel::instance->finalScreenShown(); };
+    for (int i = 0; i < 120 * 60 && !finalScreenOpen(); ++i) run->engine.Frame(1.0f / 60.0f);
+    ASSERT_TRUE(finalScreenOpen()) << "the first level ends within two minutes";
+    ASSERT_TRUE(LeaderBoard::instance);
+    const double opened = Time::time, climbEnds = LeaderBoard::instance->climbEndTime();
+    ASSERT_GT(climbEnds, opened + 3) << "a first board climbs, seconds after the screen opens";
+    Ref<EndOfLevel> screen = EndOfLevel::instance;
+    for (int i = 0; i < 30 * 60 && screen; ++i) run->engine.Frame(1.0f / 60.0f);
+    ASSERT_FALSE(screen) << "the bot left for the next level";
+    EXPECT_GE(Time::time, climbEnds) << "not before the climb played out";
+    EXPECT_LT(Time::time, climbEnds + 3.5) << "nor long after it";
 }
