@@ -127,7 +127,10 @@ protected:
 
     struct BarFigures {
         float fillOnTrack = 0;  // the filled part against the empty part around it
-        float barOnWorld = 0;   // the bar's rim or track against the world behind, whichever stands out more
+        // The bar's rim or its track against each world pixel behind the bar, whichever stands out
+        // more there: a light rim melts into a pale sky, where the dark track draws the bar's edge,
+        // and a dark track into a night sky, where the rim does.
+        float barOnWorld = 0;
     };
     // The bar half full as it stands, its markers hidden (they are not the bar).
     BarFigures BarContrast() {
