@@ -3,6 +3,8 @@
 // order, what reaches the save, and saved levels that are out of range.
 #include "tests/game/flow/ShellFixture.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -359,7 +361,9 @@ TEST_F(UpgradeButtonTest, SavedLevelsOutsideTheirRangeAreClampedWithOneLogLine) 
 }
 
 TEST_F(UpgradeButtonTest, APurchaseCutShortByACrashLeavesBalanceAndLevelTogetherInTheSave) {
-    std::string path = (std::filesystem::temp_directory_path() / "upshift_purchase_crash.db").string();
+    // Named per process: checkouts whose suites run at once on one machine share the temp folder.
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("upshift_purchase_crash_" + std::to_string(::getpid()) + ".db")).string();
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
     {
         auto db = SaveDatabase::Open(path, nullptr);
@@ -381,6 +385,8 @@ TEST_F(UpgradeButtonTest, APurchaseCutShortByACrashLeavesBalanceAndLevelTogether
     EXPECT_FLOAT_EQ(after.GetFloat("Coins", -1), 100 - 2 - 20);
     EXPECT_EQ(after.GetInt("HighestButtonLevel", 0), 2);
     EXPECT_EQ(after.GetInt("Multiplier", 0), 2);
+    db.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
 
 }  // namespace
