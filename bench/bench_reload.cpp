@@ -9,7 +9,9 @@
 //             nothing is taken over, the cost of a first load plus the restart
 // each headless and, when a window opens (SDL_VIDEODRIVER=offscreen or
 // xvfb-run), drawn, where the first frame also uploads the new meshes and
-// textures. Figures are medians of the repetitions.
+// textures. Figures are medians of the repetitions; memGrowthMB is the
+// resident memory gained from the first reload of a run to its last (old
+// content that is not freed would show there).
 // Run: SDL_VIDEODRIVER=offscreen build/bench_reload
 #include <benchmark/benchmark.h>
 
@@ -43,6 +45,14 @@ const fs::path& ContentCopy() {
     return dir;
 }
 
+// Resident memory of this process, megabytes.
+double ResidentMB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 void Touch(const fs::path& p) { fs::last_write_time(p, fs::file_time_type::clock::now()); }
 
 void TouchAll() {
@@ -71,7 +81,7 @@ void BM_ContentReload(benchmark::State& state) {
     up::Log::SetQuiet(true);
     for (int i = 0; i < 30; ++i) engine->Frame(1.0f / 60.0f, drawn);
     fs::path coin = ContentCopy() / "content/prefabs/CoinPrefab.json";
-    double loadMs = 0;
+    double loadMs = 0, firstMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (allTouched) TouchAll();
@@ -84,10 +94,12 @@ void BM_ContentReload(benchmark::State& state) {
         while (engine->scene().activeSceneIndex() != 1) engine->Frame(1.0f / 60.0f, drawn);
         state.PauseTiming();
         loadMs += engine->contentLoadMs();
+        if (firstMB == 0) firstMB = ResidentMB();
         for (int i = 0; i < 5; ++i) engine->Frame(1.0f / 60.0f, drawn);  // a few frames of play between saves
         state.ResumeTiming();
     }
     state.counters["contentLoadMs"] = loadMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["memGrowthMB"] = ResidentMB() - firstMB;  // after the first reload: old content must be freed
     engine->Stop();
 }
 BENCHMARK(BM_ContentReload)

@@ -43,7 +43,8 @@ public:
     // boot scene loads; the save is the same. When it is broken, false with
     // the loader's one-line `error`, which is also logged and shown; the
     // running game and its content stay as they were. F5 in the window and
-    // --watch call it between frames.
+    // --watch call it between frames (after an ad that shows has closed).
+    // Refused (false) while recording or replaying.
     bool ReloadContent(std::string* error = nullptr);
 
     Scene& scene();

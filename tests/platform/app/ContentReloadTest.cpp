@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "platform/app/ContentReload.h"
 #include "platform/app/Engine.h"
 #include "platform/content/InstantiateContext.h"
 #include "platform/core/Scene.h"
@@ -159,6 +160,18 @@ TEST_F(ContentReload, F5InTheWindowReloads) {
     ASSERT_TRUE(engine->Frame(1.0f / 60));
     EXPECT_EQ(CoinColour(), Color(0, 0, 1, 1));
     EXPECT_EQ(UISystem::Notice().title, "Content reloaded");
+}
+
+// F5 while a test ad shows: the reload waits for the ad to close (the ad's
+// answer goes to the scene that asked for it), then runs once.
+TEST(ContentReloadTiming, AReloadAskedDuringAnAdWaitsForItToClose) {
+    up::ContentReload reload;
+    EXPECT_FALSE(reload.Due(false, false)) << "nothing asked";
+    EXPECT_FALSE(reload.Due(true, true)) << "asked while the ad shows";
+    EXPECT_FALSE(reload.Due(false, true));
+    EXPECT_TRUE(reload.Due(false, false)) << "the ad closed";
+    EXPECT_FALSE(reload.Due(false, false)) << "once";
+    EXPECT_TRUE(reload.Due(true, false)) << "asked with no ad: at once";
 }
 
 TEST(ContentReloadRefused, WhileRecordingTheRunStaysOnItsContent) {
