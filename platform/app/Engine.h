@@ -51,7 +51,7 @@ public:
     Window* window();  // null when headless
     SaveDatabase* save();
     long long frame() const;
-    double contentLoadMs() const;
+    double contentLoadMs() const;  // wall milliseconds of the last load of the content (a reload's after one)
     const CommandLine& commandLine() const;  // the run's flags; a replay's are the recorded ones
 
 private:
