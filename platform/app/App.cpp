@@ -288,6 +288,7 @@ bool Engine::Impl::OpenWindow(std::string& error, int& exitCode) {
         wo.gles = cl.gles;
         if (!window.Create(wo, error)) return Refuse(error, exitCode, "cannot open the window: " + error + " (try --headless)", 5);
         if (!Renderer::Init(window, error)) return Refuse(error, exitCode, "cannot start the renderer: " + error, 5);
+        Renderer::SetOverdrawView(cl.overdraw);
         win = &window;
     }
     Screen::SetSafeAreaInsets(float(cl.safeTop), float(cl.safeBottom));
@@ -299,7 +300,7 @@ bool Engine::Impl::OpenWindow(std::string& error, int& exitCode) {
 
 // Replay, before anything: the recording, its flags as the run's, and a
 // scratch save. Display flags (--headless, --gles, --screenshot, --uncapped,
-// --report) and --content come from the replay's own command line.
+// --overdraw, --report) and --content come from the replay's own command line.
 bool Engine::Impl::PrepareReplay(const CommandLine& given, std::string& error, int& exitCode) {
     replayPath = given.replayPath;
     replay = std::make_unique<Recording>();
@@ -324,6 +325,7 @@ bool Engine::Impl::PrepareReplay(const CommandLine& given, std::string& error, i
     rec.headless = given.headless;
     rec.gles = given.gles;
     rec.uncapped = given.uncapped;
+    rec.overdraw = given.overdraw;
     rec.screenshotPath = given.screenshotPath;
     rec.atFrame = given.atFrame;
     rec.report = rec.report || given.report;

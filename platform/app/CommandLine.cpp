@@ -33,6 +33,7 @@ std::string CommandLine::Usage() {
            "  --record FILE           write what drives the run (flags, seed, save, input, outside answers)\n"
            "  --replay FILE           run a recording again; --save PATH names its scratch save\n"
            "  --uncapped              no pacing to 60 frames a second where the window has no vsync\n"
+           "  --overdraw              show shaded fragments per pixel as heat colours (F4 toggles)\n"
            "  --watch                 reload the content folder when one of its files changes (F5 by hand)\n"
            "  --help                  this text\n";
 }
@@ -55,6 +56,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& o, std::
         else if (a == "--report") o.report = true;
         else if (a == "--gles") o.gles = true;
         else if (a == "--uncapped") o.uncapped = true;
+        else if (a == "--overdraw") o.overdraw = true;
         else if (a == "--watch") o.watch = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {

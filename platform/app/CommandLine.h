@@ -29,6 +29,7 @@ struct CommandLine {
     std::vector<std::string> flags;  // the flags as given, without --record / --replay and their files
     bool uncapped = false;        // a window without vsync is not paced to the target frame rate (benchmarks)
     bool watch = false;           // reload the content folder when one of its files changes
+    bool overdraw = false;        // start with the overdraw view on (F4 toggles it)
     bool help = false;
 
     // Parses argv; false with a one-line `error` on a bad flag or value.

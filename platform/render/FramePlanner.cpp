@@ -386,6 +386,7 @@ size_t BuildBatches(const std::vector<Entry>& entries, const Camera& cam, Camera
                 b.mesh = e.mesh;
                 b.submesh = e.submesh;
                 b.first = uint32_t(plan.instances.size());
+                b.queue = e.queue;
                 b.sortDistance = e.nearDistance;
                 cp.batches.push_back(b);
                 last = &cp.batches.back();
@@ -408,6 +409,7 @@ size_t BuildBatches(const std::vector<Entry>& entries, const Camera& cam, Camera
                 b.shader = e.shader;
                 b.first = first;
                 b.forceNoCull = true;
+                b.queue = e.queue;
                 b.sortDistance = e.distance;
                 cp.batches.push_back(b);
                 last = &cp.batches.back();
@@ -419,12 +421,16 @@ size_t BuildBatches(const std::vector<Entry>& entries, const Camera& cam, Camera
     return opaqueEnd == SIZE_MAX ? cp.batches.size() : opaqueEnd;
 }
 
-// 5. Opaque batches near to far, so hidden pixels fail the depth test before
-// shading; then the sky, at the far plane, fills only what nothing covered;
-// then the transparent batches in their back-to-front order.
+// 5. Opaque batches by queue, and inside a queue near to far, so hidden
+// pixels fail the depth test before shading (a later queue holds what lies
+// under everything, such as water, that would otherwise sort as near); then
+// the sky, at the far plane, fills only what nothing covered; then the
+// transparent batches in their back-to-front order.
 void OrderBatches(CameraPlan& cp, size_t opaqueEnd, const Material* sky) {
-    std::stable_sort(cp.batches.begin(), cp.batches.begin() + long(opaqueEnd),
-                     [](const DrawBatch& a, const DrawBatch& b) { return a.sortDistance < b.sortDistance; });
+    std::stable_sort(cp.batches.begin(), cp.batches.begin() + long(opaqueEnd), [](const DrawBatch& a, const DrawBatch& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.sortDistance < b.sortDistance;
+    });
     if (sky) {
         DrawBatch b;
         b.kind = DrawBatch::Kind::Sky;
