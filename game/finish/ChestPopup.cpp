@@ -8,6 +8,7 @@
 #include "game/economy/ShopItem.h"
 #include "game/finish/Chest.h"
 #include "game/finish/EndOfLevel.h"
+#include "game/finish/Goal.h"
 #include "game/flow/Haptics.h"
 #include "game/flow/Manager.h"
 #include "game/player/ApplyUV.h"
@@ -71,6 +72,9 @@ Coroutine ChestPopup::PopupSequence(Ref<Chest> chest) {
         anim->gameObject().SetActive(true);
         anim->Play("Popup");
     }
+    // Till now the rider lay in view beside the paying tile's label; under the
+    // offer the runway's labels would stand next to the chest's amount.
+    if (Goal::instance) Goal::instance->ShowTileLabels(false);
     if (Manager::instance) Manager::instance->CueSound(SoundCue::Chest);
     // 3.
     const bool videoAvailable = Ads::instance && Ads::instance->rvAvailable;

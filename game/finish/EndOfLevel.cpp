@@ -60,9 +60,6 @@ void EndOfLevel::EnableEndOfLevelUI(int coinReward, Ref<Chest> chest) {
         Log::ErrorOnce("EndOfLevel.UIManager", "EndOfLevel: no UIManager in the scene; the level end shows nothing");
     // 3.
     if (UIManager::instance) UIManager::instance->ShowSettings(false);
-    // The runway's reward labels would show through the chest offer and the
-    // final screen, next to a reward that names only one of them.
-    if (Goal::instance) Goal::instance->ShowTileLabels(false);
 }
 
 void EndOfLevel::EnableFinalScreen() {
@@ -71,8 +68,9 @@ void EndOfLevel::EnableFinalScreen() {
     finalScreenShown_ = true;
     const int reward = CoinReward();
     const int finishedLevel = World::instance ? World::instance->currentLevelIndex + 1 : 1;
-    // 1.
+    // 1. The runway's reward labels would show through it, next to a reward that names only one of them.
     if (anim_EOLScreen) anim_EOLScreen->gameObject().SetActive(true);
+    if (Goal::instance) Goal::instance->ShowTileLabels(false);
     // 2.-5.
     if (txt_GemsEarnt) txt_GemsEarnt->text = "<sprite=0> +" + std::to_string(kGemReward);
     if (txt_CoinsEarnt) txt_CoinsEarnt->text = "<sprite=0> +" + FormatF0(float(reward));

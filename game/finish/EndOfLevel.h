@@ -31,11 +31,11 @@ public:
     void Awake() override;
 
     // The flight has come to rest: confetti, the menu interface in its
-    // level-end mode (chest popup or final screen), settings and the runway's
-    // reward labels hidden.
+    // level-end mode (chest popup or final screen), settings hidden.
     // The reward shown and paid is the goal's reached multiplier's.
     void EnableEndOfLevelUI(int coinReward, Ref<Chest> chest);
-    // Shows the final screen and pays the rewards (once per level).
+    // Shows the final screen and pays the rewards (once per level); the
+    // runway's reward labels go for good.
     void EnableFinalScreen();
     // The leave button ("No Thanks"): the manager's way back to the menu.
     // The button lives in this screen's template, which cannot name the

@@ -6,6 +6,8 @@
 
 #include "game/ads/Ads.h"
 #include "game/economy/Money.h"
+#include "game/finish/Chest.h"
+#include "game/finish/ChestPopup.h"
 #include "game/finish/EndOfLevel.h"
 #include "game/finish/Goal.h"
 #include "game/finish/Multiplier.h"
@@ -160,21 +162,42 @@ TEST_F(EndOfLevelTest, FailedVideoKeepsTheScreenAndItsOffer) {
     EXPECT_EQ(ads.rewardedRequests.size(), 2u) << "the player can ask again";
 }
 
-TEST_F(EndOfLevelTest, TheLevelEndHidesEveryTileLabel) {
-    // The runway a few units ahead of the camera, where its nearer labels show.
-    Spawn("CameraPrefab");
-    goal->transform().SetLocalPosition({0, 0, -40});
-    Frames(2);
-    auto labelsShown = [&] {
+// The runway a few units ahead of the camera, where its nearer labels show.
+class TileLabelsAtTheEnd : public EndOfLevelTest {
+protected:
+    void SetUp() override {
+        EndOfLevelTest::SetUp();
+        Spawn("CameraPrefab");
+        goal->transform().SetLocalPosition({0, 0, -40});
+        Frames(2);
+        ASSERT_GE(LabelsShown(), 3) << "the nearer tiles' labels show during the flight";
+    }
+    int LabelsShown() const {
         int n = 0;
         for (const Ref<Multiplier>& m : goal->multipliers) n += m->txt->enabled() ? 1 : 0;
         return n;
-    };
-    ASSERT_GE(labelsShown(), 3) << "the nearer tiles' labels show during the flight";
+    }
+};
+
+TEST_F(TileLabelsAtTheEnd, GoWhenTheFinalScreenOpensAndStayAway) {
     OpenAt(0.5f, false);
-    EXPECT_EQ(labelsShown(), 0) << "none beside the final screen's reward";
+    EXPECT_EQ(LabelsShown(), 0) << "none beside the final screen's reward";
     Run(2.0f);
-    EXPECT_EQ(labelsShown(), 0) << "and none comes back while it shows";
+    EXPECT_EQ(LabelsShown(), 0) << "and none comes back while it shows";
+}
+
+TEST_F(TileLabelsAtTheEnd, StayInViewUntilTheChestOfferOpensThenGo) {
+    Chest* chest = Spawn("ChestPrefab")->GetComponent<Chest>();
+    Frame();
+    eol->EnableEndOfLevelUI(reward, Ref<Chest>(chest));
+    Run(0.25f);
+    EXPECT_GE(LabelsShown(), 3) << "the rider at rest beside the paying tile's label, until the offer shows";
+    Run(0.3f);
+    EXPECT_EQ(LabelsShown(), 0) << "none beside the chest's amount";
+    ChestPopup::instance->But_Deny();
+    Run(1.5f);
+    EXPECT_TRUE(eol->finalScreenShown());
+    EXPECT_EQ(LabelsShown(), 0) << "nor between the offer and the final screen";
 }
 
 TEST_F(EndOfLevelTest, WithoutAVideoTheGaugeButtonDoesNothing) {
