@@ -83,6 +83,15 @@ class Browser {
       setTimeout(() => { if (this.pending.delete(id)) reject(new Error(method + ': no answer')); }, 60000);
     });
   }
+  // Waits for an event `method` of `sessionId` that came after event number `from`.
+  async waitEvent(method, sessionId, from, ms) {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if (this.events.slice(from).some((e) => e.method === method && e.sessionId === sessionId)) return true;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return false;
+  }
   async close() {
     try { await this.send('Browser.close'); } catch (e) { /* gone */ }
     this.proc.kill('SIGKILL');
@@ -107,6 +116,13 @@ class Page {
       await new Promise((r) => setTimeout(r, 100));
     }
   }
+  // Opens `url` (again, for a reload) and waits until the game has drawn its first frame.
+  async open(url) {
+    const from = this.b.events.length;
+    await this.send('Page.navigate', { url });
+    return (await this.b.waitEvent('Page.loadEventFired', this.s, from, 60000)) &&
+      this.waitFor("typeof Module === 'object' && typeof Module._upshift_state === 'function' && window.upshift.state().firstFrameMs >= 0", 60000);
+  }
   async state() {
     const s = await this.eval('JSON.stringify(window.upshift.state())');
     const st = JSON.parse(s);
@@ -117,14 +133,23 @@ class Page {
     return st;
   }
   step(n) { return this.eval(`window.upshift.step(${n})`); }
-  // Clicks the first button on screen bound to one of `methods`, as a person would; false if none shows.
-  async press(methods) {
+  // Where the first button on screen bound to one of `methods` is, in page pixels; null if none shows.
+  async find(methods) {
     const b = await this.eval(`(() => {
       const all = window.upshift.buttons(), r = Module.canvas.getBoundingClientRect();
       const hit = all.buttons.find((b) => ${JSON.stringify(methods)}.includes(b.method));
       return hit && { x: r.left + hit.x * r.width / all.width, y: r.top + hit.y * r.height / all.height, method: hit.method };
     })()`);
+    return b || null;
+  }
+  // Clicks the first button on screen bound to one of `methods`, as a person would; false if none shows.
+  async press(methods) {
+    const b = await this.find(methods);
     if (!b) return false;
+    // A mouse moves onto a button before it presses it; SDL takes the press
+    // where the last move left the pointer.
+    await this.mouse('mouseMoved', b.x, b.y);
+    await this.step(1);
     await this.mouse('mousePressed', b.x, b.y);
     await this.step(1);
     await this.mouse('mouseReleased', b.x, b.y);
@@ -132,7 +157,24 @@ class Page {
     return b.method;
   }
   mouse(type, x, y) {
-    return this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1 });
+    if (type !== 'mouseMoved') this.held = type === 'mousePressed';
+    return this.send('Input.dispatchMouseEvent', {
+      type, x, y, button: type === 'mouseMoved' && !this.held ? 'none' : 'left', buttons: this.held ? 1 : 0,
+      clickCount: type === 'mouseMoved' ? 0 : 1 });
+  }
+  // One finger (touchStart, touchMove) or none (touchEnd) on the page.
+  touch(type, x, y) {
+    return this.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  }
+  // Taps the first button on screen bound to one of `methods` with a finger; false if none shows.
+  async tap(methods) {
+    const b = await this.find(methods);
+    if (!b) return false;
+    await this.touch('touchStart', b.x, b.y);
+    await this.step(1);
+    await this.touch('touchEnd');
+    await this.step(1);
+    return b.method;
   }
   async screenshot(name) {
     const r = await this.send('Page.captureScreenshot', { format: 'png' });
@@ -197,10 +239,9 @@ async function main() {
     await page.send('Runtime.enable');
     await page.send('Emulation.setDeviceMetricsOverride', { width: W, height: H, deviceScaleFactor: 1, mobile: false });
 
-    const t0 = Date.now();
-    await page.send('Page.navigate', { url });
-    const up = await page.waitFor('window.upshift && Module._upshift_state && window.upshift.state().frame > 0', 60000);
-    check(up, 'the page loads and the game runs', up ? `first frame after ${Date.now() - t0} ms` : 'no frame within 60 s');
+    const up = await page.open(url);
+    let st = up ? await page.state() : {};
+    check(up, 'the page loads and the game draws', up ? `first frame drawn ${st.firstFrameMs} ms after navigation` : 'no frame within 60 s');
     if (!up) {
       for (const e of browser.events) {
         if (e.method === 'Runtime.consoleAPICalled') console.log('  console: ' + e.params.args.map((a) => a.value ?? a.description).join(' '));
@@ -209,13 +250,13 @@ async function main() {
       return;
     }
 
-    let st = await page.state();
     check(st.tutorial === 1 && st.moving === 0, 'a first launch shows the tutorial over a standing road', st.summary);
     const tutorialShot = await page.screenshot('web_tutorial.png');
     check(distinctColours(tutorialShot) > 40, 'the tutorial screenshot is not blank', `${distinctColours(tutorialShot)} colours`);
 
     // A real drag: press in the middle, move sideways over a few frames.
     const cx = W / 2, cy = H * 0.7;
+    await page.mouse('mouseMoved', cx, cy);
     await page.mouse('mousePressed', cx, cy);
     await page.step(2);
     for (let i = 1; i <= 6; i++) { await page.mouse('mouseMoved', cx + i * 12, cy); await page.step(2); }
@@ -223,23 +264,26 @@ async function main() {
     st = await page.state();
     check(st.miles > 0 && st.tutorial === 0, 'a sideways drag starts the run', st.summary);
 
-    // Ride on, weaving the held finger across the road so coins are met; an offer
-    // that stops the road (a powerup gate) is declined.
-    const decline = ['Deny', 'But_Deny'];
+    // Ride on, weaving the held button across the road so coins are met; an
+    // offer that stops the road (a powerup gate) is declined with a click.
+    const decline = ['But_Deny', 'But_NoThanks'];
+    let declined = 0;
     const coinsBefore = st.coins;
     for (let i = 0; i < 40 && st.coins <= coinsBefore; i++) {
       if (!st.moving) {
         await page.mouse('mouseReleased', cx, cy);
         await page.step(1);
-        if (await page.press(decline)) await page.step(30);
+        if (await page.press(decline)) { declined++; await page.step(30); }
+        await page.mouse('mouseMoved', cx, cy);
         await page.mouse('mousePressed', cx, cy);
       }
       await page.mouse('mouseMoved', cx + 60 * Math.sin(i * 0.7), cy);
       await page.step(30);
       st = await page.state();
     }
-    check(st.coins > coinsBefore, 'coins count up while riding', `coins ${coinsBefore} -> ${st.coins}`);
-    await page.screenshot('web_run.png');
+    check(st.coins > coinsBefore, 'coins count up while riding', `coins ${coinsBefore} -> ${st.coins}, ${declined} offer(s) declined`);
+    const runShot = await page.screenshot('web_run.png');
+    check(distinctColours(runShot) > 40, 'the run screenshot is not blank', `${distinctColours(runShot)} colours`);
     await page.mouse('mouseReleased', cx, cy);
 
     // Ride to the end of the level: the final screen raises and saves the level.
@@ -254,10 +298,31 @@ async function main() {
     await page.waitFor('window.upshift.saved() > 0', 5000);
     await new Promise((r) => setTimeout(r, 500));  // the last copy to browser storage
 
-    await page.send('Page.reload', { ignoreCache: true });
-    const back = await page.waitFor('window.upshift && Module._upshift_state && window.upshift.state().frame > 0', 60000);
+    const back = await page.open(url);
     st = back ? await page.state() : {};
     check(back && st.level === 2 && st.tutorial === 0, 'a reload of the page keeps the saved level', st.summary);
+
+    // A phone: one finger drags the next run off, and a tap answers an offer.
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    await page.touch('touchStart', cx, cy);
+    await page.step(2);
+    for (let i = 1; i <= 6; i++) { await page.touch('touchMove', cx - i * 12, cy); await page.step(2); }
+    await page.step(60);
+    st = await page.state();
+    check(st.miles > 0, 'a finger drag starts the run', st.summary);
+    let stopped = false;
+    for (let i = 0; i < 60 && !stopped; i++) {
+      await page.touch('touchMove', cx + 60 * Math.sin(i * 0.7), cy);
+      await page.step(30);
+      st = await page.state();
+      stopped = !st.moving;
+    }
+    await page.touch('touchEnd');
+    await page.step(1);
+    const tapped = stopped && await page.tap(decline);
+    await page.step(30);
+    st = await page.state();
+    check(tapped && st.moving === 1, 'a tap declines an offer and the road moves on', `${tapped || 'no offer'}: ${st.summary}`);
   } catch (e) {
     check(false, 'the browser session', e.message);
   } finally {
@@ -268,4 +333,5 @@ async function main() {
   }
 }
 
-main();
+if (require.main === module) main();
+module.exports = { serve, Browser, Page, distinctColours };

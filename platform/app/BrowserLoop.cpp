@@ -4,6 +4,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/app/App.h"
@@ -28,6 +30,14 @@ struct PageRun {
     bool ended = false;
     std::string state;              // the text upshift_state() hands out
     std::string buttons;            // the text upshift_buttons() hands out
+    // CPU time inside the game of the last drawn frames, in ms (a ring of
+    // kTimedFrames, `timedCount` of them filled; `timedNext` is written next).
+    static constexpr int kTimedFrames = 600;
+    double frameMs[kTimedFrames] = {};
+    int timedCount = 0;
+    int timedNext = 0;
+    double firstFrameMs = -1;       // ms from the page's navigation start to the end of the first drawn frame
+    std::string times;              // the text upshift_frame_times() hands out
 };
 
 PageRun* g_run = nullptr;
@@ -47,8 +57,15 @@ void MirrorSave() {
 
 bool Step(float seconds, bool draw = true) {
     if (g_run->ended) return false;
+    double t0 = emscripten_get_now();
     bool goOn = g_run->engine->Frame(seconds, draw);
     MirrorSave();
+    if (draw) {  // undrawn frames (stepped by a test) would read as cheap ones
+        g_run->frameMs[g_run->timedNext] = emscripten_get_now() - t0;
+        g_run->timedNext = (g_run->timedNext + 1) % PageRun::kTimedFrames;
+        g_run->timedCount = std::min(g_run->timedCount + 1, PageRun::kTimedFrames);
+        if (g_run->firstFrameMs < 0) g_run->firstFrameMs = emscripten_get_now();  // performance.now()
+    }
     if (!goOn) {
         g_run->ended = true;
         g_run->engine->Stop();
@@ -74,7 +91,8 @@ bool BrowserLoop::Run(std::unique_ptr<Engine>& engine, const GameHooks& hooks) {
 }  // namespace up
 
 // The page's (and the browser tests') view of the game: one JSON object with
-// the frame count, whether the run goes on, and the game's own summary text.
+// the frame count, whether the run goes on, when the first frame was drawn (ms
+// since the page was opened, -1 before), and the game's own summary text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* upshift_state() {
     using up::g_run;
     if (!g_run) return "{}";
@@ -85,7 +103,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* upshift_state() {
         escaped += c;
     }
     g_run->state = "{\"frame\":" + std::to_string(g_run->engine->frame()) +
-                   ",\"running\":" + (g_run->ended ? "false" : "true") + ",\"summary\":\"" + escaped + "\"}";
+                   ",\"running\":" + (g_run->ended ? "false" : "true") +
+                   ",\"firstFrameMs\":" + std::to_string(int(g_run->firstFrameMs)) + ",\"summary\":\"" + escaped + "\"}";
     return g_run->state.c_str();
 }
 
@@ -108,6 +127,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* upshift_buttons() {
     g_run->buttons = "{\"width\":" + std::to_string(up::Screen::width) + ",\"height\":" +
                      std::to_string(up::Screen::height) + ",\"buttons\":[" + list + "]}";
     return g_run->buttons.c_str();
+}
+
+// The CPU time spent inside the game (updates, drawing calls, the save's copy
+// out) by each of the last drawn frames, oldest first, in ms: a JSON array.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* upshift_frame_times() {
+    using up::g_run;
+    if (!g_run) return "[]";
+    std::string& out = g_run->times;
+    out = "[";
+    int first = (g_run->timedNext - g_run->timedCount + up::PageRun::kTimedFrames) % up::PageRun::kTimedFrames;
+    for (int i = 0; i < g_run->timedCount; ++i) {
+        char num[32];
+        std::snprintf(num, sizeof num, "%s%.3f", i ? "," : "", g_run->frameMs[(first + i) % up::PageRun::kTimedFrames]);
+        out += num;
+    }
+    out += "]";
+    return out.c_str();
 }
 
 // Steps `frames` frames of 1/60 s at once, drawing only the last (tests drive

@@ -1,8 +1,9 @@
 // The program's loop inside a web page: the browser calls one frame per
 // display refresh (a page may not block), the save file is copied to the
 // browser's persistent storage after each committed write, and the page (and
-// its tests) can read the game's state and step frames through two exported
-// functions, upshift_state() and upshift_step(n).
+// its tests) can read the game's state, its buttons and its frame times and
+// step frames through exported functions: upshift_state(), upshift_buttons(),
+// upshift_frame_times() and upshift_step(n).
 #pragma once
 
 #include <memory>
