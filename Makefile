@@ -39,11 +39,18 @@ clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
 
 # The web build: WebAssembly + WebGL 2 in build-web/ (serve that folder over http).
+# emcc finds its JavaScript parser through Debian's node modules.
+WEB_BUILD ?= build-web
+WEB_ENV = export NODE_PATH=/usr/share/nodejs
 web:
-	@prefix=$$(bash scripts/install-web-deps | tail -1) && export NODE_PATH=/usr/share/nodejs && \
-	emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPSHIFT_WEB_PREFIX="$$prefix" >/dev/null && \
-	cmake --build build-web -j $(JOBS) --target upshift
+	@prefix=$$(bash scripts/install-web-deps | tail -1) && $(WEB_ENV) && \
+	launcher=$$(command -v ccache >/dev/null && echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) && \
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPSHIFT_WEB_PREFIX="$$prefix" $$launcher >/dev/null && \
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target upshift
 
-# The game in headless Chromium, driven over its DevTools pipe.
+# The unit suites built for WebAssembly and run under node, then the game in
+# headless Chromium, driven over its DevTools pipe.
 test-web: web
-	node scripts/web-e2e.js build-web
+	@$(WEB_ENV) && cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+	node scripts/web-e2e.js $(WEB_BUILD)
