@@ -5,7 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Pointer.h"
 #include "platform/input/Screen.h"
-#include "platform/render/Display.h"
+#include "platform/core/Host.h"
 #include "platform/render/PngImage.h"
 #include "platform/render/Renderer.h"
 
@@ -27,7 +27,7 @@ Window::~Window() { Destroy(); }
 
 bool Window::Create(const WindowOptions& o, std::string& error) {
     if (window_) Destroy();
-    if (!DisplayAvailable(error)) return false;
+    if (!HostHasDevices(error)) return false;
     // Touch and mouse stay apart: touches arrive as fingers, the mouse as the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Host.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
@@ -102,6 +103,10 @@ bool AudioDevice::Open(bool wantOutput) {
     const char* driver = SDL_getenv("SDL_AUDIODRIVER");
     if (driver && SDL_strcasecmp(driver, "dummy") == 0) {
         RunSilent("SDL_AUDIODRIVER=dummy");
+        return false;
+    }
+    if (std::string why; !HostHasDevices(why)) {
+        RunSilent(why);
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

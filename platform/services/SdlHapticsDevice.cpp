@@ -1,5 +1,6 @@
 #include "platform/services/SdlHapticsDevice.h"
 
+#include "platform/core/Host.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
@@ -33,6 +34,10 @@ SdlHapticsDevice::~SdlHapticsDevice() {
 bool SdlHapticsDevice::EnsureController() {
     if (!initialised_) {
         // Started on first use so that runs that never rumble pay nothing.
+        if (std::string why; !HostHasDevices(why)) {
+            Log::ErrorOnce("haptics-init", "haptics: no game controllers: " + why);
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             Log::ErrorOnce("haptics-init", std::string("haptics: no game-controller support: ") + SDL_GetError());
             return false;

@@ -28,6 +28,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tests/platform/WasmLimits.h"
 
 namespace up::test {
 namespace {
@@ -333,6 +334,7 @@ TEST_F(UpgradeButtonTest, AnUpgradeVideoRaisesEveryUpgradeOfTheRowButNonePastIts
 }
 
 TEST_F(UpgradeButtonTest, SavedLevelsOutsideTheirRangeAreClampedWithOneLogLine) {
+    UPSHIFT_SKIP_IN_WASM("no capture of standard error under node");
     store.SetInt("HighestButtonLevel", -3);
     store.SetInt("Multiplier", 2000000000);
     store.SetInt("Vehicle", -7);

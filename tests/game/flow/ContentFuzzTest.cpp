@@ -29,6 +29,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/platform/WasmLimits.h"
+
 extern char** environ;
 
 namespace up::test {
@@ -311,6 +313,7 @@ int Workers() {
 }
 
 TEST(ContentFuzz, SeededMutationsLoadOrFailWithOneLine) {
+    UPSHIFT_SKIP_IN_WASM("no child processes under node to run the program in");
     const char* casesEnv = std::getenv("UPSHIFT_FUZZ_CASES");
     const char* seedEnv = std::getenv("UPSHIFT_FUZZ_SEED");
     size_t count = casesEnv ? size_t(std::strtoul(casesEnv, nullptr, 10)) : 240;
@@ -347,6 +350,7 @@ TEST(ContentFuzz, SeededMutationsLoadOrFailWithOneLine) {
 
 // The faults found before, each as a named case with the line it must give.
 TEST(ContentFuzz, KnownFaultsAreRefusedWithTheirLine) {
+    UPSHIFT_SKIP_IN_WASM("no child processes under node to run the program in");
     struct Case {
         const char* name;
         const char* file;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/render/Display.h"
+#include "platform/core/Host.h"
 #include "platform/render/RenderSurface.h"
 #include "platform/render/Renderer.h"
 
@@ -17,7 +17,7 @@ public:
     // Opens a width x height drawable and starts the renderer on it.
     bool Open(int width, int height, bool gles = false) {
         gles_ = gles;
-        if (std::string why; !DisplayAvailable(why)) return Fail(why);
+        if (std::string why; !HostHasDevices(why)) return Fail(why);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(SDL_GetError());
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);

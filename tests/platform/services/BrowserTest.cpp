@@ -1,5 +1,6 @@
 #include "platform/services/RecordingBrowser.h"
 #include "platform/services/SdlBrowser.h"
+#include "tests/platform/WasmLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ TEST(Browser, OnlyWebAddressesCount) {
 }
 
 TEST(SdlBrowser, RefusedAddressesNeverReachTheSystem) {
+    UPSHIFT_SKIP_IN_WASM("no capture of standard error under node");
     std::vector<std::string> opened;
     SdlBrowser browser([&](const std::string& url) {
         opened.push_back(url);

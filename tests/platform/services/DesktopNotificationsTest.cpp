@@ -2,6 +2,7 @@
 #include "platform/storage/DeviceClock.h"
 #include "platform/storage/SaveDatabase.h"
 #include "tests/platform/storage/TempFolder.h"
+#include "tests/platform/WasmLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,7 @@ TEST_F(DesktopNotificationsTest, AReminderThatFiredCountsAsDisplayedUntilCancell
 }
 
 TEST_F(DesktopNotificationsTest, SchedulingOnAnUnknownChannelIsReportedButKept) {
+    UPSHIFT_SKIP_IN_WASM("no capture of standard error under node");
     ::testing::internal::CaptureStderr();
     notifications_->Schedule({"nowhere", "Title", "Text", DeviceClock::LocalNow() + kHour});
     std::string log = ::testing::internal::GetCapturedStderr();

@@ -1,6 +1,7 @@
 #include "platform/services/JsonlAnalytics.h"
 #include "platform/storage/DeviceClock.h"
 #include "tests/platform/storage/TempFolder.h"
+#include "tests/platform/WasmLimits.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -54,6 +55,7 @@ TEST_F(JsonlAnalyticsTest, EventsAppendToAnExistingFileAndOddTextStaysValidJson)
 }
 
 TEST_F(JsonlAnalyticsTest, AnUnwritableFileIsReportedOnceAndIgnored) {
+    UPSHIFT_SKIP_IN_WASM("no capture of standard error under node");
     std::string path = folder_.File("missing-folder/analytics.jsonl");
     JsonlAnalytics analytics(path);
     ::testing::internal::CaptureStderr();

@@ -1,6 +1,7 @@
 // The test-ad provider's rules: countdown, close control, rewards, fill and
 // availability events.
 #include "platform/services/TestAdProvider.h"
+#include "tests/platform/WasmLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,7 @@ TEST(TestAdProviderKey, KeysAreCheckedAndNeverLoggedInFull) {
 }
 
 TEST(TestAdProviderKey, AMalformedKeyStillServesTestAds) {
+    UPSHIFT_SKIP_IN_WASM("no capture of standard error under node");
     TestAdProvider ads;
     bool result = false;
     ::testing::internal::CaptureStderr();

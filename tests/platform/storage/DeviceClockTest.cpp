@@ -1,4 +1,5 @@
 #include "platform/storage/DeviceClock.h"
+#include "tests/platform/WasmLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ TEST(DeviceClock, UtcNowMatchesTheSystemClock) {
 }
 
 TEST(DeviceClock, LocalNowFollowsTheTimeZone) {
+    UPSHIFT_SKIP_IN_WASM("no time zone through TZ under node");
     const char* old = std::getenv("TZ");
     std::string saved = old ? old : "";
     setenv("TZ", "UTC-3", 1);  // POSIX sign: three hours ahead of UTC

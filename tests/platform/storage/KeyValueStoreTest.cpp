@@ -4,6 +4,7 @@
 #include "platform/storage/SaveDatabase.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "tests/platform/storage/TempFolder.h"
+#include "tests/platform/WasmLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,7 @@ TEST_P(KeyValueStoreTest, AWriteReplacesTheValueAndItsType) {
 }
 
 TEST_P(KeyValueStoreTest, ATypeMismatchIsLoggedOncePerKey) {
+    UPSHIFT_SKIP_IN_WASM("no capture of standard error under node");
     std::string key = GetParam() == StoreKind::Memory ? "MismatchMemory" : "MismatchSqlite";
     Store().SetInt(key, 1);
     ::testing::internal::CaptureStderr();

@@ -4,6 +4,7 @@
 #include "platform/storage/SaveDatabase.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "tests/platform/storage/TempFolder.h"
+#include "tests/platform/WasmLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,7 @@ std::string OpenAsUnprivileged(const std::string& path) {
 }
 
 TEST_F(SaveDatabaseTest, AGoodSaveThatCannotBeWrittenIsRefusedAndLeftInPlace) {
+    UPSHIFT_SKIP_IN_WASM("no child process without root's rights under node");
     struct Case {
         const char* name;
         fs::perms folder, file;
@@ -268,6 +270,7 @@ TEST_F(SaveDatabaseTest, ATransactionsWritesAppearTogetherWhenItEnds) {
 }
 
 TEST_F(SaveDatabaseTest, CommittedWritesSurviveAKilledProcess) {
+    UPSHIFT_SKIP_IN_WASM("no child processes under node");
     std::string path = folder_.File("save.db");
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -298,6 +301,7 @@ TEST_F(SaveDatabaseTest, CommittedWritesSurviveAKilledProcess) {
 }
 
 TEST_F(SaveDatabaseTest, AProcessKilledWhileWritingLeavesEveryCommittedWrite) {
+    UPSHIFT_SKIP_IN_WASM("no child processes under node");
     std::string path = folder_.File("save.db");
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);

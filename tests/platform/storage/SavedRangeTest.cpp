@@ -9,6 +9,7 @@
 #include "platform/storage/SavedRange.h"
 #include "platform/storage/SqliteKeyValueStore.h"
 #include "tests/platform/storage/TempFolder.h"
+#include "tests/platform/WasmLimits.h"
 
 namespace up::test {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(SavedRange, FloatsOutsideTheRangeOrNotFiniteGiveTheNearestEndOrTheDefault) {
+    UPSHIFT_SKIP_IN_WASM("no capture of standard error under node");
     TempFolder dir;
     auto db = SaveDatabase::Open(dir.File("save.db"), nullptr);
     ASSERT_TRUE(db);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoMenu.h"
+#include "platform/core/Host.h"
 #include "platform/render/RenderSurface.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -28,6 +29,7 @@ namespace {
 class OffscreenSurface : public RenderSurface {
 public:
     bool Open(int w, int h, std::string& error) {
+        if (!HostHasDevices(error)) return false;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) { error = SDL_GetError(); return false; }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

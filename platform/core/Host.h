@@ -1,0 +1,15 @@
+// What the process runs in, for the few devices SDL reaches through it.
+#pragma once
+
+#include <string>
+
+namespace up {
+
+// Whether SDL may be asked for a window, a game controller or sound output.
+// False, with the reason in `why`, for a WebAssembly build outside a web page
+// (its test suites under node), where SDL's drivers would throw a JavaScript
+// error out of the program instead of failing. Elsewhere true: opening the
+// device may still fail, and says why itself.
+bool HostHasDevices(std::string& why);
+
+}  // namespace up
