@@ -1,10 +1,16 @@
 #include "platform/ui/Sprite.h"
 #include "platform/content/ContentJson.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +62,59 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, co
     return s;
 }
 
+namespace {
+
+struct Drawn {
+    bool ok = false;
+    GeneratedImage image;
+    std::string error;
+};
+
+// Images drawn by GenerateAhead, by sprite file path, until LoadAsset takes them.
+std::map<std::string, Drawn>& Ahead() {
+    static std::map<std::string, Drawn> drawn;
+    return drawn;
+}
+
+int UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+void Sprite::GenerateAhead(const std::string& contentDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::pair<std::string, nlohmann::json>> todo;
+    for (const auto& entry : fs::directory_iterator(fs::path(contentDir) / "sprites", ec)) {
+        if (entry.path().extension() != ".json") continue;
+        std::string path = contentDir + "/sprites/" + entry.path().filename().string();
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        nlohmann::json j;
+        std::string error;
+        if (!ParseContentJson(ss.str(), path, j, error) || !j.is_object() || !j.contains("shape")) continue;
+        if (ContentStore::Current().Unchanged<Sprite>(path)) continue;
+        todo.emplace_back(std::move(path), std::move(j));
+    }
+    std::vector<Drawn> drawn(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < todo.size();)
+            drawn[i].ok = SpriteGenerator::Generate(todo[i].second, drawn[i].image, drawn[i].error);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min<int>(UsableCores(), 8); ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (size_t i = 0; i < todo.size(); ++i) Ahead()[todo[i].first] = std::move(drawn[i]);
+}
+
+void Sprite::DropGeneratedAhead() { Ahead().clear(); }
+
 std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const std::string& name, std::string& error) {
     std::string shown = "sprites/" + name + ".json";
     std::string path = contentDir + "/" + shown;
@@ -86,7 +145,16 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
     if (generated) {
         GeneratedImage img;
         std::string genError;
-        if (!SpriteGenerator::Generate(j, img, genError)) {
+        bool ok = false;
+        if (auto it = Ahead().find(path); it != Ahead().end()) {
+            ok = it->second.ok;
+            img = std::move(it->second.image);
+            genError = std::move(it->second.error);
+            Ahead().erase(it);
+        } else {
+            ok = SpriteGenerator::Generate(j, img, genError);
+        }
+        if (!ok) {
             error = shown + ": " + genError;
             return nullptr;
         }

@@ -22,6 +22,14 @@ class Sprite {
 public:
     static constexpr const char* kAssetKind = "sprite";
     static std::shared_ptr<Sprite> LoadAsset(const std::string& contentDir, const std::string& name, std::string& error);
+    // Draws the images of every generated sprite of `contentDir`/sprites at
+    // once, spread over the cores this process may use, for LoadAsset to
+    // take as it places them (in the same order as without, so atlases come
+    // out the same). Optional: a start-up speed-up; files it cannot read are
+    // left for LoadAsset to report.
+    static void GenerateAhead(const std::string& contentDir);
+    // Frees images drawn ahead that nothing loaded.
+    static void DropGeneratedAhead();
     // The whole texture as a sprite without borders.
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, const std::string& name = "");
 
