@@ -275,6 +275,7 @@ void RegisterType(const std::string& name) {
     TypeInfo& info = TypeRegistry::Add(name, typeid(T));
     info.create = [] { return static_cast<Component*>(new T()); };
     info.isA = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    info.frameHooks = DeclaredFrameHooks<T>();
     Reflector<T> r;
     if constexpr (detail::IsReflectedStruct<T>::value) T::Reflect(r);
     auto table = std::make_shared<ComponentFields>();

@@ -2,8 +2,10 @@
 // calls its lifecycle hooks in creation order; all hooks are optional.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Coroutine.h"
 #include "platform/core/Object.h"
@@ -20,6 +22,13 @@ struct TypeInfo;
 struct PointerEventData {
     Vector2 position;  // pixels, origin bottom-left
 };
+
+// The lifecycle hooks that the scene's frame passes call, as bits: a pass
+// visits only the components whose type declares its hook.
+namespace frame_hooks {
+inline constexpr uint8_t kStart = 1, kUpdate = 2, kLateUpdate = 4, kFixedUpdate = 8;
+inline constexpr uint8_t kAll = kStart | kUpdate | kLateUpdate | kFixedUpdate;
+}  // namespace frame_hooks
 
 class Component : public Object {
 public:
@@ -91,6 +100,34 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;
+    uint8_t frameHooks_ = frame_hooks::kAll;  // set from the type by GameObject::AddComponent
 };
+
+namespace detail {
+// True unless `&T::Name` names Component's own empty hook. A hook that cannot
+// be named from here (private, or overloaded) counts as declared.
+#define UP_DECLARES_HOOK(Name)                                                                 \
+    template <class T>                                                                         \
+    constexpr bool Declares##Name() {                                                          \
+        if constexpr (requires { &T::Name; })                                                  \
+            return !std::is_same_v<decltype(&T::Name), void (Component::*)()>;                 \
+        else                                                                                   \
+            return true;                                                                       \
+    }
+UP_DECLARES_HOOK(Start)
+UP_DECLARES_HOOK(Update)
+UP_DECLARES_HOOK(LateUpdate)
+UP_DECLARES_HOOK(FixedUpdate)
+#undef UP_DECLARES_HOOK
+}  // namespace detail
+
+// The frame hooks that T or a base of it below Component declares.
+template <class T>
+constexpr uint8_t DeclaredFrameHooks() {
+    using namespace frame_hooks;
+    return uint8_t((detail::DeclaresStart<T>() ? kStart : 0) | (detail::DeclaresUpdate<T>() ? kUpdate : 0) |
+                   (detail::DeclaresLateUpdate<T>() ? kLateUpdate : 0) |
+                   (detail::DeclaresFixedUpdate<T>() ? kFixedUpdate : 0));
+}
 
 }  // namespace up

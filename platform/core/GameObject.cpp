@@ -12,6 +12,7 @@ GameObject::GameObject(Scene& scene, std::string n) : scene_(&scene) {
     t->gameObject_ = this;
     t->typeInfo_ = TypeRegistry::Find(typeid(Transform));
     t->awoken_ = true;
+    t->frameHooks_ = DeclaredFrameHooks<Transform>();
     components_.push_back(std::move(t));
 }
 
@@ -25,6 +26,10 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c, std::type_inde
     Component* raw = c.get();
     raw->gameObject_ = this;
     if (!raw->typeInfo_) raw->typeInfo_ = TypeRegistry::Find(type);
+    // The registered hooks hold only when the entry is the object's own type
+    // (not a base it was added under).
+    if (raw->typeInfo_ && std::type_index(typeid(*raw)) == raw->typeInfo_->type)
+        raw->frameHooks_ = raw->typeInfo_->frameHooks;
     components_.push_back(std::move(c));
     scene_->RegisterComponent(raw);
     if (!deferAwake && activeInHierarchy_) {

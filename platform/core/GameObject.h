@@ -38,6 +38,7 @@ public:
     T* AddComponent() {
         auto c = std::make_unique<T>();
         T* raw = c.get();
+        raw->frameHooks_ = DeclaredFrameHooks<T>();
         Attach(std::move(c), typeid(T));
         return raw;
     }

@@ -22,6 +22,10 @@ Scene::~Scene() {
     // Destroy roots (each takes its subtree) so that OnDestroy hooks run.
     for (GameObject* root : RootObjects()) DestroyTree(root);
     components_.clear();
+    toStart_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    fixedUpdaters_.clear();
     typeIndexes_.clear();
     objects_.clear();
     systems_.clear();
@@ -48,6 +52,11 @@ void Scene::Register(GameObject*) {}
 
 void Scene::RegisterComponent(Component* c) {
     components_.push_back(c);
+    using namespace frame_hooks;
+    if (c->frameHooks_) toStart_.push_back(c);
+    if (c->frameHooks_ & kUpdate) updaters_.push_back(c);
+    if (c->frameHooks_ & kLateUpdate) lateUpdaters_.push_back(c);
+    if (c->frameHooks_ & kFixedUpdate) fixedUpdaters_.push_back(c);
     for (TypeIndex& index : typeIndexes_)
         if (index.isA(c)) index.members.push_back(c);
 }
@@ -136,35 +145,39 @@ std::vector<GameObject*> Scene::RootObjects() const {
 
 // ---- frame passes ----------------------------------------------------------
 
+bool Scene::Runs(const Component* c, bool started) {
+    return c->started_ == started && c->enabled_ && !c->markedForDestroy_ && c->gameObject_->activeInHierarchy();
+}
+
+// Each pass visits the components in its list as it stood when the pass
+// began: components made during a pass wait for the next one. The bound on
+// size() keeps an immediate destroy inside a hook from reading past the end.
 void Scene::RunFixedUpdate() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->enabled_ && !c->markedForDestroy_ && c->gameObject_->activeInHierarchy()) c->FixedUpdate();
-    }
+    size_t n = fixedUpdaters_.size();
+    for (size_t i = 0; i < n && i < fixedUpdaters_.size(); ++i)
+        if (Component* c = fixedUpdaters_[i]; Runs(c, true)) c->FixedUpdate();
 }
 
 void Scene::RunStartAndUpdate() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c->started_ && c->awoken_ && c->enabled_ && !c->markedForDestroy_ && c->gameObject_->activeInHierarchy()) {
+    size_t nStart = toStart_.size(), nUpdate = updaters_.size();
+    bool anyStarted = false;
+    for (size_t i = 0; i < nStart && i < toStart_.size(); ++i) {
+        Component* c = toStart_[i];
+        if (c->awoken_ && Runs(c, false)) {
             c->started_ = true;
+            anyStarted = true;
             c->Start();
         }
     }
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->enabled_ && !c->markedForDestroy_ && c->gameObject_->activeInHierarchy()) c->Update();
-    }
+    if (anyStarted) std::erase_if(toStart_, [](const Component* c) { return c->started_; });
+    for (size_t i = 0; i < nUpdate && i < updaters_.size(); ++i)
+        if (Component* c = updaters_[i]; Runs(c, true)) c->Update();
 }
 
 void Scene::RunLateUpdate() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->enabled_ && !c->markedForDestroy_ && c->gameObject_->activeInHierarchy()) c->LateUpdate();
-    }
+    size_t n = lateUpdaters_.size();
+    for (size_t i = 0; i < n && i < lateUpdaters_.size(); ++i)
+        if (Component* c = lateUpdaters_[i]; Runs(c, true)) c->LateUpdate();
 }
 
 void Scene::BroadcastPause(bool paused) {
@@ -355,7 +368,12 @@ void Scene::DestroyNow() {
     }
     for (GameObject* g : tops) DestroyTree(g);
     // 3. Drop them from the dispatch list, then free them.
-    std::erase_if(components_, [](Component* c) { return c->markedForDestroy_; });
+    auto marked = [](const Component* c) { return c->markedForDestroy_; };
+    std::erase_if(components_, marked);
+    std::erase_if(toStart_, marked);
+    std::erase_if(updaters_, marked);
+    std::erase_if(lateUpdaters_, marked);
+    std::erase_if(fixedUpdaters_, marked);
     for (TypeIndex& index : typeIndexes_)
         std::erase_if(index.members, [](Component* c) { return c->markedForDestroy_; });
     for (auto& o : objects_) {

@@ -142,6 +142,8 @@ private:
     // The index for `tag`, built by one scan of the scene on the first query.
     const std::vector<Component*>& IndexFor(const void* tag, bool (*isA)(const Component*)) const;
 
+    // A pass's test: started (or not yet, for Start), enabled, not marked, on an active object.
+    static bool Runs(const Component* c, bool started);
     void Register(GameObject* go);
     void RegisterComponent(Component* c);
     void MarkDestroy(GameObject* go);
@@ -165,6 +167,13 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order
+    // The frame passes' lists, creation order: components not yet started
+    // that have a hook (Start or a per-frame one), and those whose type
+    // declares Update / LateUpdate / FixedUpdate (Component::frameHooks_).
+    std::vector<Component*> toStart_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> fixedUpdaters_;
     mutable std::vector<TypeIndex> typeIndexes_;        // one per type ever queried
     std::vector<InvokeEntry> invokes_;
     std::vector<CoroutineEntry> coroutines_;

@@ -3,6 +3,7 @@
 // and the field table that the content loader fills (opaque here).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     std::function<Component*()> create;            // new default-constructed instance
     std::function<bool(const Component*)> isA;     // dynamic type test
+    uint8_t frameHooks = 0xF;                      // DeclaredFrameHooks<T>() (Component.h)
     std::map<std::string, std::function<void(Component&)>> methods;
     std::map<std::string, std::function<void(Component&, const std::string&)>> methodsWithArg;
     std::shared_ptr<void> fields;                  // owned by the content module

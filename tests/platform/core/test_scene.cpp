@@ -7,6 +7,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeInfo.h"
 
 using namespace up;
 
@@ -107,6 +108,61 @@ TEST_F(SceneTest, LifecycleOrderIsCreationOrderAndStartPrecedesUpdate) {
     std::vector<std::string> want = {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start",
                                      "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"};
     EXPECT_EQ(g_log, want);
+}
+
+namespace {
+// Components that declare only some hooks, or inherit them: each pass must
+// still reach them, in creation order, mixed with Probes that declare all.
+struct UpdateOnly : Component {
+    std::string label = "u";
+    void Update() override { g_log.push_back(label + ".Update"); }
+};
+struct LateBase : Component {
+    std::string label = "l";
+    void LateUpdate() override { g_log.push_back(label + ".LateUpdate"); }
+};
+struct LateChild : LateBase {};
+struct FixedOnly : Component {
+    void FixedUpdate() override { g_log.push_back("f.FixedUpdate"); }
+};
+struct Quiet : Component {};
+struct LoudUnderQuiet : Quiet {
+    void Update() override { g_log.push_back("q.Update"); }
+};
+// Adds an UpdateOnly from its own Update, once.
+struct Spawner : Component {
+    bool spawned = false;
+    void Update() override {
+        g_log.push_back("s.Update");
+        if (spawned) return;
+        spawned = true;
+        gameObject().AddComponent<UpdateOnly>()->label = "spawned";
+    }
+};
+}  // namespace
+
+TEST_F(SceneTest, PassesReachEveryComponentWhoseTypeOrBaseDeclaresTheHook) {
+    GameObject* a = scene.CreateGameObject("a");
+    a->AddComponent<UpdateOnly>()->label = "u1";
+    AddProbe(scene.CreateGameObject("b"), "p")->gameObject().SetActive(true);
+    a->AddComponent<LateChild>()->label = "l1";
+    a->AddComponent<FixedOnly>();
+    a->AddComponent<Quiet>();
+    a->AddComponent<UpdateOnly>()->label = "u2";
+    // Registered under a base that declares nothing: the object's own type decides.
+    TypeInfo& quiet = TypeRegistry::Add("SceneTestQuiet", typeid(Quiet));
+    quiet.frameHooks = DeclaredFrameHooks<Quiet>();
+    a->AddComponent(std::make_unique<LoudUnderQuiet>(), typeid(Quiet));
+    a->AddComponent<Spawner>();
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"p.Start", "u1.Update", "p.Update", "u2.Update", "q.Update",
+                                               "s.Update", "p.LateUpdate", "l1.LateUpdate"}));
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f.FixedUpdate", "u1.Update", "p.Update", "u2.Update", "q.Update",
+                                               "s.Update", "spawned.Update", "p.LateUpdate", "l1.LateUpdate"}))
+        << "what a pass adds joins from the next frame on, after everything older";
 }
 
 TEST_F(SceneTest, InactiveParentDefersAwakeAndSilencesChildren) {
