@@ -53,40 +53,81 @@ std::vector<Canvas*> SceneCanvases(const Scene& scene) {
     return out;
 }
 
-// Raycast targets of one canvas in draw order.
-void CollectTargets(Transform& t, std::vector<Graphic*>& out) {
-    GameObject& go = t.gameObject();
-    if (!go.activeInHierarchy()) return;
-    if (RectTransform* rt = go.GetComponent<RectTransform>()) {
-        const RectTransform::Parts& p = rt->parts();
-        for (CanvasGroup* g : p.groups)
-            if (g->enabled() && !g->blocksRaycasts) return;
-        for (Graphic* g : p.graphics)
-            if (g->enabled() && g->raycastTarget && !g->IsMarkedForDestroy()) out.push_back(g);
-    }
-    for (Transform* c : t.children()) CollectTargets(*c, out);
-}
-
 // Checks each layout once during a pass.
 struct LayoutPass {
     LayoutPass() { RectTransform::BeginLayoutPass(); }
     ~LayoutPass() { RectTransform::EndLayoutPass(); }
 };
 
+// Whether an enabled CanvasGroup on this object lets the pointer pass
+// through the object and everything below it.
+bool BlocksRaycasts(const GameObject& go) {
+    if (RectTransform* rt = go.GetComponent<RectTransform>())
+        for (CanvasGroup* g : rt->parts().groups)
+            if (g->enabled() && !g->blocksRaycasts) return true;
+    return false;
+}
+
+// Where a graphic under the pointer stands in the raycast's order: canvases
+// front to back, and inside a canvas the reverse of hierarchy order (an
+// object's own graphics before its children, children in sibling order).
+// `canvas` is the place of its root canvas among `canvases` (higher is in
+// front); `path` holds the sibling index of each object below the canvas
+// object, then the graphic's index among its object's graphics minus a large
+// number, so that an object's own graphics sort before its children.
+struct TargetPlace {
+    int canvas = -1;  // -1: not reached from any canvas (inactive root, blocked group)
+    std::vector<int> path;
+    bool InFrontOf(const TargetPlace& o) const { return canvas != o.canvas ? canvas > o.canvas : path > o.path; }
+};
+
+TargetPlace PlaceOf(Graphic& g, const RectTransform& rt, const std::vector<Canvas*>& canvases) {
+    TargetPlace place;
+    std::vector<Transform*> chain;  // the graphic's object up to the root
+    for (Transform* t = &g.transform(); t; t = t->parent()) chain.push_back(t);
+    size_t top = chain.size();  // the top-most object holding a Canvas
+    for (size_t i = chain.size(); i-- > 0;)
+        if (chain[i]->gameObject().GetComponent<Canvas>()) {
+            top = i;
+            break;
+        }
+    if (top == chain.size()) return place;
+    int canvas = -1;
+    for (size_t i = 0; i < canvases.size(); ++i)
+        if (&canvases[i]->transform() == chain[top]) canvas = int(i);
+    if (canvas < 0) return place;
+    for (size_t i = 0; i <= top; ++i)
+        if (BlocksRaycasts(chain[i]->gameObject())) return place;
+    for (size_t i = top; i-- > 0;) {
+        const std::vector<Transform*>& sibs = chain[i + 1]->children();
+        place.path.push_back(int(std::find(sibs.begin(), sibs.end(), chain[i]) - sibs.begin()));
+    }
+    const std::vector<Graphic*>& own = rt.parts().graphics;
+    place.path.push_back(int(std::find(own.begin(), own.end(), &g) - own.begin()) - (1 << 30));
+    place.canvas = canvas;
+    return place;
+}
+
+// The front-most raycast target under `pixel`. Costs what it finds: every
+// active target is tested against the pixel, and only those hit are placed
+// in the canvases' order.
 Graphic* RaycastAt(const Scene& scene, Vector2 pixel) {
     LayoutPass pass;
-    std::vector<Canvas*> canvases = SceneCanvases(scene);
-    std::vector<Graphic*> targets;
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        targets.clear();
-        CollectTargets((*it)->transform(), targets);
-        for (auto g = targets.rbegin(); g != targets.rend(); ++g) {
-            RectTransform* rt = (*g)->rectTransform();
-            if (!rt || !rt->ContainsScreenPoint(pixel)) continue;
-            if ((*g)->HitTest(rt->ScreenToLocal(pixel), *rt)) return *g;
+    std::vector<Canvas*> canvases;
+    Graphic* best = nullptr;
+    TargetPlace bestPlace;
+    for (Graphic* g : scene.FindObjectsOfType<Graphic>()) {
+        if (!g->enabled() || !g->raycastTarget) continue;
+        RectTransform* rt = g->rectTransform();
+        if (!rt || !rt->ContainsScreenPoint(pixel) || !g->HitTest(rt->ScreenToLocal(pixel), *rt)) continue;
+        if (canvases.empty()) canvases = SceneCanvases(scene);
+        TargetPlace place = PlaceOf(*g, *rt, canvases);
+        if (place.canvas >= 0 && (!best || place.InFrontOf(bestPlace))) {
+            best = g;
+            bestPlace = std::move(place);
         }
     }
-    return nullptr;
+    return best;
 }
 
 std::vector<GameObject*> Chain(GameObject* go) {

@@ -3,6 +3,7 @@
 // enter/exit pairs.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,85 @@ TEST(UIRaycast, NonTargetsAndGroupsLetThePointerThrough) {
     EXPECT_EQ(ui.Hit({50, 50}), "Back");
     ui.scene.Find("Canvas/Back")->GetComponent<Image>()->SetEnabled(false);
     EXPECT_EQ(ui.Hit({50, 50}), "-");
+}
+
+// What the raycast must equal: a walk of every canvas front to back, and in
+// each the targets in reverse hierarchy order, the first one hit.
+void WalkTargets(Transform& t, std::vector<Graphic*>& out) {
+    GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) return;
+    if (RectTransform* rt = go.GetComponent<RectTransform>()) {
+        for (CanvasGroup* g : rt->parts().groups)
+            if (g->enabled() && !g->blocksRaycasts) return;
+        for (Graphic* g : rt->parts().graphics)
+            if (g->enabled() && g->raycastTarget && !g->IsMarkedForDestroy()) out.push_back(g);
+    }
+    for (Transform* c : t.children()) WalkTargets(*c, out);
+}
+Graphic* WalkRaycast(Vector2 pixel) {
+    std::vector<Canvas*> canvases = Canvas::ActiveRootCanvases();
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        std::vector<Graphic*> targets;
+        WalkTargets((*c)->transform(), targets);
+        for (auto g = targets.rbegin(); g != targets.rend(); ++g) {
+            RectTransform* rt = (*g)->rectTransform();
+            if (rt->ContainsScreenPoint(pixel) && (*g)->HitTest(rt->ScreenToLocal(pixel), *rt)) return *g;
+        }
+    }
+    return nullptr;
+}
+
+TEST(UIRaycast, HitEqualsAWalkOfEveryCanvasInDrawOrder) {
+    // Three canvases (two tie on sortingOrder) over deep, overlapping trees
+    // with objects holding two graphics, non-targets, blocking groups,
+    // inactive branches, a nested canvas and a disabled one; probed on a grid.
+    PointerScene ui;
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    std::vector<Transform*> roots = {&ui.canvasObject->transform()};
+    for (int order : {0, 3}) {
+        GameObject* c = ui.scene.CreateGameObject("Canvas" + std::to_string(order));
+        c->AddComponent<RectTransform>();
+        c->AddComponent<Canvas>()->sortingOrder = order;
+        c->AddComponent<CanvasScaler>();
+        roots.push_back(&c->transform());
+    }
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 150; ++i) {
+        std::vector<Transform*> parents = roots;
+        for (GameObject* m : made) parents.push_back(&m->transform());
+        Transform* parent = parents[size_t(pick(int(parents.size())))];
+        Vector2 pos{float(pick(900)), float(pick(1700))}, size{float(100 + pick(500)), float(100 + pick(500))};
+        GameObject* go = ui.Element("n" + std::to_string(i), parent, {0, 0}, size, pos);
+        go->GetComponent<RectTransform>()->pivot = {0, 0};
+        int kind = pick(10);
+        if (kind < 7) go->AddComponent<Image>()->raycastTarget = kind != 0;
+        if (kind == 1 || kind == 2) go->AddComponent<Image>();  // a second graphic on the same object
+        if (kind == 3) go->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+        if (kind == 4) go->AddComponent<CanvasGroup>()->blocksRaycasts = true;
+        if (kind == 8 && pick(2)) go->SetActive(false);
+        if (kind == 9 && pick(3) == 0) go->AddComponent<Canvas>()->sortingOrder = 99;  // nested: drawn with its parent
+        made.push_back(go);
+    }
+    roots[1]->gameObject().GetComponent<Canvas>()->SetEnabled(false);
+    int hits = 0, probes = 0;
+    auto probe = [&](const std::string& step) {
+        for (float x = 10; x < 1080; x += 53)
+            for (float y = 10; y < 1920; y += 61) {
+                Vector2 px = ui.Px({x, y});
+                Graphic* want = WalkRaycast(px);
+                ASSERT_EQ(UISystem::Raycast(ui.scene, px, ui.screen), want) << step << " at " << x << "," << y;
+                hits += want != nullptr;
+                ++probes;
+            }
+    };
+    probe("as built");
+    roots[1]->gameObject().GetComponent<Canvas>()->SetEnabled(true);
+    made[10]->transform().SetSiblingIndex(0);
+    made[40]->transform().SetSiblingIndex(0);
+    made[3]->SetActive(false);
+    probe("reordered, canvas enabled");
+    EXPECT_GT(hits, probes / 5) << "a good share of the probes land on something";
 }
 
 TEST(UIRaycast, PointerOverUIFollowsTheHit) {
