@@ -53,6 +53,8 @@ constexpr float kKnockOffForward = 10, kKnockOffSide = 5;  // velocity changes o
 constexpr float kGateReach = 1;                // world units sideways
 constexpr float kRampSideLimit = 0.5f;         // vehicle x - ramp x below this jumps
 constexpr float kTreadmillRayLift = 0.5f, kTreadmillRayLength = 1;
+// Slack around the ray's box for the physics world's collision margin (0.04) and rounding.
+constexpr float kTreadmillNearMargin = 0.1f;
 constexpr float kLaunchForceMin = 120, kLaunchForceMax = 700;
 constexpr float kLaunchSpeedFloor = 10;        // mph at or below which the launch is weakest
 constexpr float kLaunchSpeedTopShare = 0.8f;   // of World::maxWorldSpeed, at or above which it is strongest
@@ -309,6 +311,11 @@ float Movement::GetVehicleCost() const {
 float Movement::GetTreadmillFactor() const {
     if (!currentVehicle) return 0;
     Vector3 origin = currentVehicle->transform().position() + Vector3(0, kTreadmillRayLift, 0);
+    // Most of the road has no belt, and the ray syncs the whole physics world
+    // first: cast it only when a collider it can hit comes near.
+    AABox ray = AABox::FromMinMax(origin - Vector3(0, kTreadmillRayLength, 0), origin);
+    ray.extents += Vector3(kTreadmillNearMargin);
+    if (!Physics::MayTouch(ray, treadmillLayer)) return 0;
     RaycastHit hit;
     if (!Physics::Raycast(origin, {0, -1, 0}, kTreadmillRayLength, treadmillLayer, &hit) || !hit.collider) return 0;
     const GameObject& go = hit.collider->gameObject();

@@ -16,6 +16,16 @@ struct AABox {
         Vector3 d = glm::abs(p - center);
         return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
     }
+    bool Overlaps(const AABox& o) const {
+        Vector3 d = glm::abs(o.center - center), reach = extents + o.extents;
+        return d.x <= reach.x && d.y <= reach.y && d.z <= reach.z;
+    }
+    // The axis-aligned box around this one carried by `m` (rotation, scale, translation).
+    AABox Transformed(const Matrix4& m) const {
+        glm::mat3 a(m);
+        for (int i = 0; i < 3; ++i) a[i] = glm::abs(a[i]);
+        return {Vector3(m * glm::vec4(center, 1.0f)), a * extents};
+    }
     static AABox FromMinMax(const Vector3& lo, const Vector3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
 };
 

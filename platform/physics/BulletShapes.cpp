@@ -65,6 +65,35 @@ struct PiecedBox : btCompoundShape {
 
 }  // namespace
 
+AABox BulletShapes::LocalBox(const ColliderGeometry& g, const Vector3& scale) {
+    // The same sizes as Build's, case by case.
+    Vector3 s = glm::abs(scale);
+    switch (g.shape) {
+        case ColliderShape::Box: return {Vector3(0), glm::max(glm::abs(g.size * s) * 0.5f, Vector3(kMinExtent))};
+        case ColliderShape::Sphere:
+            return {Vector3(0), Vector3(std::max(std::abs(g.radius) * std::max({s.x, s.y, s.z}), kMinExtent))};
+        case ColliderShape::Capsule: {
+            int axis = std::clamp(g.direction, 0, 2);
+            float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            float r = std::max(std::abs(g.radius) * across, kMinExtent);
+            Vector3 half(r);
+            half[axis] = std::max(std::abs(g.height) * s[axis] * 0.5f, r);
+            return {Vector3(0), half};
+        }
+        case ColliderShape::ConvexMesh: {
+            if (!g.points || g.points->empty()) return {};
+            Vector3 lo(1e30f), hi(-1e30f);
+            for (const Vector3& p : *g.points) lo = glm::min(lo, p * s), hi = glm::max(hi, p * s);
+            // The hull's cached box was taken with Bullet's default margin,
+            // before its own was set, and the hull reports both.
+            AABox box = AABox::FromMinMax(lo, hi);
+            box.extents += Vector3(kHullMargin + CONVEX_DISTANCE_MARGIN);
+            return box;
+        }
+    }
+    return {};
+}
+
 void BulletShapes::Aabb(const btCollisionShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi) {
     if (!IsPieced(shape)) {
         shape.getAabb(pose, lo, hi);

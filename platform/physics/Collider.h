@@ -26,6 +26,13 @@ public:
     // World box around the shape; empty (size 0 at the object) when the
     // collider is not in the world (disabled, inactive, no shape).
     AABox bounds() const;
+    // World box around the shape where its object stands now, worked out
+    // from geometry() and the transform as the physics world places the
+    // shape, but without syncing or asking it: for cheap "could it be near"
+    // checks. Holds bounds() (it may be larger: it boxes a turned box),
+    // except under shear (a turned child of an unevenly scaled parent),
+    // which the world's shapes cannot follow either.
+    AABox ShapeBounds() const;
 
     virtual ColliderGeometry geometry() const = 0;
 

@@ -15,6 +15,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     return PhysicsWorld::Current().OverlapSphere(center, radius, layerMask, hitTriggers);
 }
 
+bool Physics::MayTouch(const AABox& box, int layerMask) { return PhysicsWorld::Current().MayTouch(box, layerMask); }
+
 float Physics::Penetration(const Collider& a, const Collider& b, Vector3* direction) {
     return PhysicsWorld::Current().Penetration(a, b, direction);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Types.h"
+#include "platform/physics/AABox.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace up {
@@ -36,6 +37,10 @@ public:
     // apart or touching, or when either is not in the world); `direction`,
     // if given, gets the unit direction that moves `a` out.
     static float Penetration(const Collider& a, const Collider& b, Vector3* direction = nullptr);
+    // Whether any collider on `layerMask` may touch `box`: false means a
+    // query inside the box finds nothing there. Cheap (no sync of the world,
+    // no Bullet), so a query that is usually empty can ask this first.
+    static bool MayTouch(const AABox& box, int layerMask);
 
     // Layer collision matrix (shared by all worlds; takes effect at the next step).
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);

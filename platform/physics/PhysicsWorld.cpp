@@ -163,6 +163,12 @@ AABox PhysicsWorld::Bounds(const Collider& c) {
     return AABox::FromMinMax(FromBt(lo), FromBt(hi));
 }
 
+bool PhysicsWorld::MayTouch(const AABox& box, int layerMask) const {
+    for (const auto& c : impl_->colliders)
+        if ((layerMask >> c->comp->gameObject().layer & 1) && c->comp->ShapeBounds().Overlaps(box)) return true;
+    return false;
+}
+
 float PhysicsWorld::Penetration(const Collider& a, const Collider& b, Vector3* direction) {
     impl_->Sync(false);
     btTransform poseA, poseB;

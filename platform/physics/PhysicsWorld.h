@@ -76,6 +76,10 @@ public:
     // the unit direction that moves `a` out of `b`. 0 when either collider is
     // not in this world.
     float Penetration(const Collider& a, const Collider& b, Vector3* direction);
+    // Whether a collider on `layerMask` may touch `box` (world units), judged
+    // from each shape's box where its object stands now
+    // (Collider::ShapeBounds) without the sync a query makes first.
+    bool MayTouch(const AABox& box, int layerMask) const;
 
     // Calls `fn(dt)` after every step, after the trigger calls, for as long
     // as `owner` lives (camera follow and other work that belongs to the step).

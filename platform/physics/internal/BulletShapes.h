@@ -5,6 +5,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "platform/physics/AABox.h"
 #include "platform/physics/ColliderGeometry.h"
 
 namespace up {
@@ -21,6 +22,10 @@ public:
     // metres and let limbs sink into it and jitter.
     static std::unique_ptr<btCollisionShape> Build(const ColliderGeometry& g, const Vector3& scale, float& volume,
                                                    bool allowPieces = false);
+    // The box around the shape Build makes for `g` under `scale`, in the
+    // shape's own frame, margins included, without building it (an empty
+    // box for a mesh without points).
+    static AABox LocalBox(const ColliderGeometry& g, const Vector3& scale);
     // The shape's world box at `pose`; a pieced box's own, without the
     // reach its pieces give their contacts.
     static void Aabb(const btCollisionShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi);

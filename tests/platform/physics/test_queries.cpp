@@ -1,6 +1,8 @@
 // Ray casts and sphere overlaps: layer masks, triggers, and a world that is
 // up to date with colliders made or moved earlier in the same frame.
 #include "PhysicsFixture.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
 
 using namespace up;
 using namespace up::test;
@@ -95,6 +97,62 @@ TEST_F(PhysicsTest, ARayDownFindsATaggedPieceThatMovedThisFrame) {
     EXPECT_EQ(probe(), "none");
     segment->transform().SetPosition({0, 0, 0.5f});
     EXPECT_EQ(probe(), "TreadmillForward");
+}
+
+TEST_F(PhysicsTest, ShapeBoundsHoldWhatTheWorldPlacesAndMayTouchNeverMissesAHit) {
+    // Every shape, turned and unevenly scaled under a turned and scaled
+    // parent: the box read from the transform must hold the physics world's
+    // own box of the shape.
+    GameObject* parent = Make("Parent", {1, 2, 3});
+    parent->transform().SetEulerAngles({10, 30, -20});
+    parent->transform().SetLocalScale({1.5f, 1.5f, 1.5f});
+    auto at = [&](const char* name, Vector3 local) {
+        GameObject* go = Make(name, {0, 0, 0}, &parent->transform(), kTreadmill);
+        go->transform().SetLocalPosition(local);
+        go->transform().SetLocalEulerAngles({0, 0, 40});
+        go->transform().SetLocalScale({1, 0.5f, 2});
+        return go;
+    };
+    std::vector<Collider*> shapes;
+    BoxCollider* box = AddBox(at("Box", {3, 0, 0}), {1, 0.2f, 2});
+    box->center = {0.5f, 0, -0.3f};
+    shapes.push_back(box);
+    auto* ball = at("Sphere", {0, 3, 0})->AddComponent<SphereCollider>();
+    ball->radius = 0.7f;
+    shapes.push_back(ball);
+    auto* capsule = at("Capsule", {0, 0, 3})->AddComponent<CapsuleCollider>();
+    capsule->direction = CapsuleDirection::X;
+    capsule->height = 3;
+    capsule->radius = 0.4f;
+    shapes.push_back(capsule);
+    auto* hull = at("Hull", {-3, 0, 0})->AddComponent<MeshCollider>();
+    hull->SetConvexPoints({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 1}, {-0.5f, -0.5f, 0.5f}});
+    shapes.push_back(hull);
+    Frame();
+    for (Collider* c : shapes) {
+        AABox world = c->bounds(), shape = c->ShapeBounds();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LE(shape.min()[i], world.min()[i] + 1e-4f) << c->gameObject().name << " axis " << i;
+            EXPECT_GE(shape.max()[i], world.max()[i] - 1e-4f) << c->gameObject().name << " axis " << i;
+        }
+    }
+
+    // A grid of short rays down: where one hits, MayTouch around it says so.
+    int hits = 0, skipped = 0;
+    for (float x = -8; x <= 8; x += 0.25f)
+        for (float z = -6; z <= 12; z += 0.25f) {
+            Vector3 top(x, 8, z), bottom(x, -4, z);
+            bool may = Physics::MayTouch(AABox::FromMinMax(bottom, top), 1 << kTreadmill);
+            bool hit = Physics::Raycast(top, {0, -1, 0}, 12, 1 << kTreadmill);
+            EXPECT_TRUE(may || !hit) << "missed a hit at " << x << "," << z;
+            hits += hit;
+            skipped += !may;
+        }
+    EXPECT_GT(hits, 50);
+    EXPECT_GT(skipped, 1000) << "most of the grid needs no ray";
+    EXPECT_FALSE(Physics::MayTouch(AABox{{3, 2, 3}, {20, 20, 20}}, 1 << 0)) << "another layer";
+    parent->SetActive(false);
+    EXPECT_FALSE(Physics::MayTouch(AABox{{3, 2, 3}, {20, 20, 20}}, 1 << kTreadmill)) << "inactive colliders";
 }
 
 TEST_F(PhysicsTest, AnOverlapSphereSeesBuildingsPlacedEarlierInTheSamePass) {
