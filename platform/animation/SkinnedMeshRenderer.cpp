@@ -106,6 +106,20 @@ void SkinnedMeshRenderer::UpdateSkin() {
     skinned_->SetNormals(normals_);
 }
 
+const std::shared_ptr<Mesh>& SkinnedMeshRenderer::skinnedMesh() const {
+    Refresh();
+    return skinned_;
+}
+
+Mesh* SkinnedMeshRenderer::drawnMesh() const {
+    Refresh();
+    return MeshRenderer::drawnMesh();
+}
+
+void SkinnedMeshRenderer::LateUpdate() {
+    if (sharedMesh && bindPoses.size() != bones.size() && CheckInputs()) BindToCurrentPose();
+}
+
 void SkinnedMeshRenderer::SkinAll(Scene& scene) {
     for (SkinnedMeshRenderer* r : All())
         if (&r->gameObject().scene() == &scene && r->isActiveAndEnabled() && !r->IsMarkedForDestroy()) r->UpdateSkin();

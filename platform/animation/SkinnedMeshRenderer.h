@@ -5,13 +5,16 @@
 // draws (so materials, batching and bounds work as for any renderer; `mesh`
 // holds that skinned result and is overwritten by it).
 //
-// Skinning runs in LateUpdate and again in SkinAll() (the main loop calls it
-// after LateUpdate, before drawing), each time only when a bone moved
-// relative to this object or the shared mesh changed.
+// Skinning runs when the skinned mesh is asked for (a camera about to draw
+// it reads drawnMesh(), bounds() and skinnedMesh() ask too) and only when a
+// bone moved relative to this object or the shared mesh changed since the
+// last time: a mesh that nothing draws, as in a headless run, costs nothing.
+// Bones and their transforms are not touched by it.
 //
 // Content: {"type": "SkinnedMeshRenderer", "sharedMesh": "mesh:Rider", "materials": ["material:Skin"],
 //           "bones": ["@Hip:Transform", "@Hip/Spine:Transform"], "boneIndices": [0, 0, 1, ...]}
-// Without bind poses, the bones' pose at the first skinning is the bind pose.
+// Without bind poses, the bones' pose at this renderer's first LateUpdate (or
+// at an earlier UpdateSkin) is the bind pose.
 #pragma once
 
 #include <memory>
@@ -44,16 +47,22 @@ public:
     void BindToCurrentPose();
     // Skins now when a bone moved relative to this object or the mesh changed.
     void UpdateSkin();
-    // The skinned mesh drawn (null before the first skinning).
-    const std::shared_ptr<Mesh>& skinnedMesh() const { return skinned_; }
+    // The skinned mesh drawn, skinned to the present pose (null without a sharedMesh).
+    const std::shared_ptr<Mesh>& skinnedMesh() const;
+    // The mesh a camera draws: the skinned one, brought up to date first.
+    Mesh* drawnMesh() const override;
 
-    void LateUpdate() override { UpdateSkin(); }
+    // Takes the bind pose when there is none yet (see the top of this file).
+    void LateUpdate() override;
 
-    // Skins every enabled renderer on an active object of `scene`.
+    // Skins every enabled renderer on an active object of `scene` now.
     static void SkinAll(Scene& scene);
 
 private:
     bool CheckInputs();
+    // Skinning keeps the output a cache of the bones' pose: bringing it up to
+    // date from a const reader changes nothing that the renderer stands for.
+    void Refresh() const { const_cast<SkinnedMeshRenderer*>(this)->UpdateSkin(); }
 
     std::shared_ptr<Mesh> skinned_;
     const Mesh* sourceMesh_ = nullptr;   // sharedMesh the output was built from

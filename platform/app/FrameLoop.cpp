@@ -1,7 +1,6 @@
 #include "platform/app/FrameLoop.h"
 
 #include "platform/animation/AnimationSystem.h"
-#include "platform/animation/SkinnedMeshRenderer.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -46,7 +45,6 @@ void StepFrame(Scene& scene, float frameSeconds, const FrameOptions& options) {
     scene.RunScheduler();
     AnimationSystem::Update(scene);
     scene.RunLateUpdate();
-    SkinnedMeshRenderer::SkinAll(scene);
     // 7.
     if (options.render) options.render(scene);
     AudioDevice::Update();

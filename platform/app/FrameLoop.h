@@ -9,8 +9,9 @@
 //      fixedDeltaTime, then the physics step (body sync, step, write-back,
 //      trigger callbacks)
 //   3. Start and Update   4. due delayed calls and timed sequences
-//   5. animators and their events   6. LateUpdate, then skinning
-//   7. the caller's render (null headless)   8. end of frame: destroy what
+//   5. animators and their events   6. LateUpdate
+//   7. the caller's render (null headless; skinned meshes are skinned as the
+//      cameras draw them)   8. end of frame: destroy what
 //      was marked, load a requested scene
 #pragma once
 

@@ -36,8 +36,9 @@ public:
     // Assigns own materials directly (they count as this renderer's instances).
     void SetMaterials(std::vector<std::shared_ptr<Material>> mats);
 
-    // The mesh drawn this frame: `mesh`, else the MeshFilter's.
-    Mesh* drawnMesh() const;
+    // The mesh drawn this frame: `mesh`, else the MeshFilter's (a skinned
+    // renderer gives its skinned mesh, skinned first).
+    virtual Mesh* drawnMesh() const;
     // World-space box around the drawn mesh (empty box at the origin without one).
     Bounds bounds() const;
 

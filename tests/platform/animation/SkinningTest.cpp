@@ -81,6 +81,23 @@ TEST_F(SkinningTest, SkinnedVerticesFollowAMovedBone) {
     EXPECT_EQ(f.smr->sharedMesh->vertices()[2], Vector3(1, 1, 0)) << "the shared mesh keeps the bind pose";
 }
 
+TEST_F(SkinningTest, OnlyAskingForTheDrawnMeshSkinsButTheBindPoseIsTakenInTheFirstFrame) {
+    TwoBoneFigure f = MakeFigure(scene);
+    Frame(scene, 0.1f);  // the bind pose: Upper one unit up
+    f.upper->SetLocalPosition({0, 2, 0});
+    for (int i = 0; i < 3; ++i) Frame(scene, 0.1f);
+    EXPECT_EQ(f.smr->mesh, nullptr) << "frames that draw nothing skin nothing";
+    EXPECT_EQ(f.upper->localPosition(), Vector3(0, 2, 0)) << "bones are left as they are";
+
+    Mesh* drawn = f.smr->drawnMesh();  // what a camera reads before drawing
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn, f.smr->skinnedMesh().get());
+    ExpectNear(drawn->vertices()[1], {0, 2, 0});
+    ExpectNear(drawn->vertices()[2], {1, 2, 0});
+    f.upper->SetLocalPosition({0, 3, 0});
+    EXPECT_NEAR(static_cast<MeshRenderer*>(f.smr)->bounds().max().y, 3, 1e-5) << "bounds read the present pose";
+}
+
 TEST_F(SkinningTest, MovingTheWholeFigureLeavesTheMeshAloneButADetachedBoneStillCounts) {
     TwoBoneFigure f = MakeFigure(scene);
     Frame(scene, 0.1f);
