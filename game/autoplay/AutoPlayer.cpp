@@ -316,17 +316,24 @@ void AutoPlayer::Steer() {
         SteerToward(targetX);
         return;
     }
-    // Else the nearest coin ahead within reach of the steering range, looked
-    // for only on the segments that reach into the look-ahead (coins ride on
-    // their segment, pulled ones too).
+    // Else the nearest coin ahead within reach of the steering range, among
+    // the coins on the segments that reach into the look-ahead (coins ride on
+    // their segment, pulled ones too). The scene's coin index costs what
+    // there are coins; a walk of the segments would visit every building.
     float bestZ = std::numeric_limits<float>::max();
     const World* world = World::instance.Get();
     float segment = world ? world->segmentLength : 0;
+    std::vector<const Transform*> near;
     for (const Ref<Segment>& seg : world ? world->currentSegments : std::vector<Ref<Segment>>{}) {
         if (!seg) continue;
         float z = seg->transform().position().z;
-        if (z + segment < me.z || z - segment > me.z + lookAhead) continue;
-        for (Coin* c : seg->gameObject().GetComponentsInChildren<Coin>()) {
+        if (z + segment >= me.z && z - segment <= me.z + lookAhead) near.push_back(&seg->transform());
+    }
+    if (!near.empty()) {
+        for (Coin* c : movement->gameObject().scene().FindObjectsOfType<Coin>()) {
+            const Transform* on = &c->transform();
+            while (on && std::find(near.begin(), near.end(), on) == near.end()) on = on->parent();
+            if (!on) continue;
             Vector3 p = c->transform().position();
             float ahead = p.z - me.z;
             if (ahead < 0.5f || ahead > lookAhead || std::abs(p.x) > range + 0.3f) continue;
