@@ -256,7 +256,7 @@ void UIManager::CoinPopup(const Vector3& pos, int amount, bool useMultiplier, co
     // 4.
     float shown = useMultiplier && Money::instance ? float(amount) * Money::instance->currentMultiplier : float(amount);
     // 5. Relative to the screen centre, in the canvas's units: pixels divided
-    // by the canvas scale, so the pop-up rises from the coin on any screen
+    // by the canvas scale, so the pop-up rises from its point on any screen
     // (the two agree only on a 1080x1920 screen).
     float scale = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
     if (Popup* popup = go->GetComponent<Popup>()) {
