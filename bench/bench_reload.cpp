@@ -1,12 +1,14 @@
 // Content hot reload: the whole content folder loaded again into a fresh
 // store, the scene ended (quit hooks, every object) and restarted on it, up
 // to the first frame of the game scene (the boot scene loads it at the end
-// of its first frame). Measured on a copy of the game's content, as:
-//   Edited    one tuning file changed (the coin template) before each reload:
-//             what a designer's save costs; sprites and clips whose files
-//             are unchanged are taken over from the old content
-//   AllTouched every file's modification time moved before each reload:
-//             nothing is taken over, the cost of a first load plus the restart
+// of its first frame). Measured on a copy of the game's content, before
+// each reload (change:)
+//   0 one tuning file edited (the coin template): what a designer's save
+//     costs; sprites and clips whose files are unchanged are taken over
+//   1 every file's modification time moved, its bytes the same (a checkout,
+//     a generator run again): unchanged bytes are still taken over
+//   2 every sprite and sound file's bytes changed: nothing is taken over,
+//     the cost of a first load plus the restart
 // each headless and, when a window opens (SDL_VIDEODRIVER=offscreen or
 // xvfb-run), drawn, where the first frame also uploads the new meshes and
 // textures. Figures are medians of the repetitions; memGrowthMB is the
@@ -60,8 +62,22 @@ void TouchAll() {
         if (e.is_regular_file()) Touch(e.path());
 }
 
+// A space after every sprite's JSON, the last sample byte of every sound flipped.
+void ChangeCostlyFiles() {
+    for (const auto& e : fs::directory_iterator(ContentCopy() / "content/sprites"))
+        std::ofstream(e.path(), std::ios::app) << ' ';
+    for (const auto& e : fs::directory_iterator(ContentCopy() / "content/audio")) {
+        std::fstream f(e.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(-1, std::ios::end);
+        char last = char(f.get());
+        f.seekp(-1, std::ios::end);
+        f.put(char(last ^ 1));
+    }
+}
+
 void BM_ContentReload(benchmark::State& state) {
-    bool drawn = state.range(0) != 0, allTouched = state.range(1) != 0;
+    bool drawn = state.range(0) != 0;
+    int change = int(state.range(1));
     up::CommandLine cl;
     cl.headless = !drawn;
     cl.uncapped = true;
@@ -84,8 +100,9 @@ void BM_ContentReload(benchmark::State& state) {
     double loadMs = 0, firstMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (allTouched) TouchAll();
-        else Touch(coin);
+        if (change == 0) Touch(coin);
+        else if (change == 1) TouchAll();
+        else ChangeCostlyFiles();
         state.ResumeTiming();
         if (!engine->ReloadContent(&error)) {
             state.SkipWithError(("reload failed: " + error).c_str());
@@ -103,11 +120,8 @@ void BM_ContentReload(benchmark::State& state) {
     engine->Stop();
 }
 BENCHMARK(BM_ContentReload)
-    ->ArgNames({"drawn", "allTouched"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"drawn", "change"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Iterations(10)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)

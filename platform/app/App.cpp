@@ -164,7 +164,6 @@ struct Engine::Impl {
     std::unique_ptr<Recording> replay;
     std::string replayPath;
     bool offRecording = false;
-    std::string reloadError;  // why the last reload by F5 or --watch failed; empty when it worked
 
     bool PrepareReplay(const CommandLine& given, std::string& error, int& exitCode);
     bool FillScratchSave(std::string& error, int& exitCode);
@@ -529,7 +528,7 @@ bool Engine::Frame(float seconds, bool draw) {
         m.paused = !m.paused;
         m.scene->BroadcastPause(m.paused);
     }
-    if (m.reload.Due(reloadAsked, m.ads->IsShowing())) m.Reload(m.reloadError);
+    if (std::string why; m.reload.Due(reloadAsked, m.ads->IsShowing())) m.Reload(why);  // shown and logged there
     m.reload.UpdateNotice();
     if (m.hooks.beforeFrame) m.hooks.beforeFrame();
     if (m.replay) seconds = m.replay->frames[size_t(m.frame)].seconds;  // the recorded frame's time, windowed or not

@@ -44,6 +44,16 @@ std::vector<std::int16_t> ToOutputFormat(const std::int16_t* src, std::size_t fr
     return out;
 }
 
+bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
 bool ValidAssetName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
     // No ".." path element: assets stay inside the content folder.
@@ -145,17 +155,20 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
     return FromSamples(name, samples, channels, int(rate));
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, const std::string& name, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return nullptr;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+namespace {
+// The clip of the WAV file read from `path`; the error names the file.
+std::shared_ptr<AudioClip> FromFileBytes(const std::string& path, const std::string& name,
+                                         const std::vector<std::uint8_t>& bytes, std::string& error) {
     std::string why;
-    auto clip = FromWavBytes(name, bytes, why);
+    auto clip = AudioClip::FromWavBytes(name, bytes, why);
     if (!clip) error = path + ": " + why;
     return clip;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, const std::string& name, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    return ReadBytes(path, bytes, error) ? FromFileBytes(path, name, bytes, error) : nullptr;
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& contentDir, const std::string& name,
@@ -164,12 +177,18 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& contentDir, c
         error = "clip name \"" + name + "\" is not a relative name inside content/audio";
         return nullptr;
     }
-    // Decoding and resampling is most of a clip's cost: a reload keeps the clips whose files it did not touch.
+    // Decoding and resampling is most of a clip's cost: a reload keeps the
+    // clips whose files did not change (by their time and size without
+    // reading them, else by their bytes).
     std::string path = contentDir + "/audio/" + name + ".wav";
     ContentStore& store = ContentStore::Current();
     if (auto kept = store.Unchanged<AudioClip>(path)) return kept;
-    auto clip = LoadFile(path, name, error);
-    if (clip) store.Remember(path, clip);
+    std::vector<std::uint8_t> bytes;
+    if (!ReadBytes(path, bytes, error)) return nullptr;
+    std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (auto kept = store.Unchanged<AudioClip>(path, view)) return kept;
+    auto clip = FromFileBytes(path, name, bytes, error);
+    if (clip) store.Remember(path, clip, view);
     return clip;
 }
 

@@ -45,6 +45,12 @@ ContentStore::FileStamp ContentStore::StampOf(const std::string& path) {
     return s;
 }
 
+std::uint64_t ContentStore::HashOf(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a, 64 bits
+    for (char c : bytes) h = (h ^ std::uint8_t(c)) * 1099511628211ull;
+    return h ? h : 1;
+}
+
 size_t ContentStore::NextSlotId() {
     static size_t next = 0;
     return next++;

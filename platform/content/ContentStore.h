@@ -11,13 +11,18 @@
 //     if (ok) { ...end the scene of the old store...; ContentStore::MakeCurrent(&fresh); }
 // Loaders of costly assets made from one file (generated sprites, sound
 // clips) take the predecessor's copy when that file is unchanged (Unchanged,
-// Remember), so a reload pays only for what was edited.
+// Remember), so a reload pays only for what was edited: a file counts as
+// unchanged when its size and modification time are as they were, or, when
+// the loader has its bytes at hand, when they hash the same (a tool that
+// rewrote every file, a checkout).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace up {
@@ -50,22 +55,30 @@ public:
     }
 
     // The predecessor's asset made from the file at `path` when that file still
-    // has the size and modification time it had then; null otherwise (no
+    // has the size and modification time it had then, or holds the same
+    // `bytes` (the file as the loader just read it); null otherwise (no
     // predecessor, not remembered there, changed, gone). A hit is remembered here too.
     template <class A>
-    std::shared_ptr<A> Unchanged(const std::string& path) {
+    std::shared_ptr<A> Unchanged(const std::string& path, std::optional<std::string_view> bytes = std::nullopt) {
         if (!predecessor) return nullptr;
         const FileAssets<A>* old = predecessor->FindSlot<FileAssets<A>>();
         if (!old) return nullptr;
         auto it = old->find(path);
-        if (it == old->end() || !it->second.asset || !(it->second.stamp == StampOf(path))) return nullptr;
-        Slot<FileAssets<A>>()[path] = it->second;
-        return it->second.asset;
+        if (it == old->end() || !it->second.asset) return nullptr;
+        FileAsset<A> kept = it->second;
+        FileStamp now = StampOf(path);
+        if (!(kept.stamp == now)) {
+            if (!bytes || !kept.bytesHash || kept.bytesHash != HashOf(*bytes)) return nullptr;
+            kept.stamp = now;
+        }
+        Slot<FileAssets<A>>()[path] = kept;
+        return kept.asset;
     }
-    // Notes that `asset` was made from the file at `path` as it is now.
+    // Notes that `asset` was made from the file at `path` as it is now (its
+    // `bytes` as read, when the loader has them).
     template <class A>
-    void Remember(const std::string& path, std::shared_ptr<A> asset) {
-        Slot<FileAssets<A>>()[path] = {StampOf(path), std::move(asset)};
+    void Remember(const std::string& path, std::shared_ptr<A> asset, std::optional<std::string_view> bytes = std::nullopt) {
+        Slot<FileAssets<A>>()[path] = {StampOf(path), bytes ? HashOf(*bytes) : 0, std::move(asset)};
     }
 
 private:
@@ -77,12 +90,14 @@ private:
     template <class A>
     struct FileAsset {
         FileStamp stamp;
+        std::uint64_t bytesHash = 0;  // 0 = the bytes were not at hand
         std::shared_ptr<A> asset;
     };
     template <class A>
     using FileAssets = std::map<std::string, FileAsset<A>>;
 
     static FileStamp StampOf(const std::string& path);
+    static std::uint64_t HashOf(std::string_view bytes);  // never 0
     static size_t NextSlotId();
     template <class T>
     static size_t SlotId() {

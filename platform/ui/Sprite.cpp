@@ -130,8 +130,9 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
     std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
+    std::string text = ss.str();
     nlohmann::json j;
-    if (!ParseContentJson(ss.str(), shown, j, error)) return nullptr;
+    if (!ParseContentJson(text, shown, j, error)) return nullptr;
     if (!j.is_object()) {
         error = shown + ": not a JSON object";
         return nullptr;
@@ -139,9 +140,9 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
     std::shared_ptr<Sprite> sprite;
     bool generated = j.contains("shape");
     // Drawing a shape is the costly part of loading content: a reload keeps the
-    // sprites whose files it did not touch.
+    // sprites whose files did not change.
     if (generated)
-        if (auto kept = ContentStore::Current().Unchanged<Sprite>(path)) return kept;
+        if (auto kept = ContentStore::Current().Unchanged<Sprite>(path, text)) return kept;
     if (generated) {
         GeneratedImage img;
         std::string genError;
@@ -190,7 +191,7 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
         error = shown + ": border: expected [left, bottom, right, top]";
         return nullptr;
     }
-    if (generated) ContentStore::Current().Remember(path, sprite);
+    if (generated) ContentStore::Current().Remember(path, sprite, text);
     return sprite;
 }
 

@@ -1,5 +1,6 @@
 // ContentStore: each store has caches of its own, and a store loaded to
-// replace another takes over a file's asset only while that file is as it was.
+// replace another takes over a file's asset only while that file is as it
+// was: by its size and time, or by its bytes when the loader read them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,30 +63,34 @@ TEST(ContentStore, AReloadTakesOverOnlyUnchangedFiles) {
     struct Case {
         const char* what;
         std::function<void()> change;
+        const char* bytesNow;  // the file as the loader read it; null = it has not read it
         bool predecessor;
         bool kept;
     };
     const Case cases[] = {
-        {"untouched", [] {}, true, true},
-        {"rewritten, same size, new time", [&] { write("{ 2 }", 1); }, true, false},
-        {"same time, other size", [&] { write("{ 22 }", 0); }, true, false},
-        {"removed", [&] { fs::remove(file); }, true, false},
-        {"a store that replaces none", [] {}, false, false},
+        {"untouched", [] {}, nullptr, true, true},
+        {"rewritten, same size, new time", [&] { write("{ 2 }", 1); }, nullptr, true, false},
+        {"the same, read after that", [&] { write("{ 2 }", 1); }, "{ 2 }", true, false},
+        {"same time, other size", [&] { write("{ 22 }", 0); }, nullptr, true, false},
+        {"the same bytes again, new time (a tool rewrote it)", [&] { write("{ 1 }", 2); }, "{ 1 }", true, true},
+        {"removed", [&] { fs::remove(file); }, nullptr, true, false},
+        {"a store that replaces none", [] {}, nullptr, false, false},
     };
     for (const Case& c : cases) {
         write("{ 1 }", 0);
         ContentStore old, fresh;
         auto blob = std::make_shared<Blob>();
-        old.Remember(file, blob);
+        old.Remember(file, blob, std::string_view("{ 1 }"));
         c.change();
         if (c.predecessor) fresh.predecessor = &old;
-        std::shared_ptr<Blob> kept = fresh.Unchanged<Blob>(file);
+        std::shared_ptr<Blob> kept =
+            c.bytesNow ? fresh.Unchanged<Blob>(file, std::string_view(c.bytesNow)) : fresh.Unchanged<Blob>(file);
         EXPECT_EQ(kept == blob, c.kept) << c.what;
         EXPECT_EQ(kept != nullptr, c.kept) << c.what;
         if (c.kept) {
             ContentStore next;
             next.predecessor = &fresh;
-            EXPECT_EQ(next.Unchanged<Blob>(file), blob) << "a kept asset is kept again by the store after";
+            EXPECT_EQ(next.Unchanged<Blob>(file), blob) << c.what << ": kept again by the store after, by its time";
         }
     }
     fs::remove_all(dir);
