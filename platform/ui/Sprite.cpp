@@ -94,10 +94,11 @@ void Sprite::GenerateAhead(const std::string& contentDir) {
         std::ifstream in(path);
         std::stringstream ss;
         ss << in.rdbuf();
+        std::string text = ss.str();
         nlohmann::json j;
         std::string error;
-        if (!ParseContentJson(ss.str(), path, j, error) || !j.is_object() || !j.contains("shape")) continue;
-        if (ContentStore::Current().Unchanged<Sprite>(path)) continue;
+        if (!ParseContentJson(text, path, j, error) || !j.is_object() || !j.contains("shape")) continue;
+        if (ContentStore::Current().Unchanged<Sprite>(path, text)) continue;  // a reload keeps it
         todo.emplace_back(std::move(path), std::move(j));
     }
     std::vector<Drawn> drawn(todo.size());

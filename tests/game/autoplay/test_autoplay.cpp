@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 #include <stb/stb_image.h>
 
 #include "game/GameTypes.h"
@@ -42,8 +43,9 @@ std::unique_ptr<Run> Start(CommandLine cl, int& code, std::string& error) {
     return run;
 }
 
+// Per process: tests of this file run side by side (ctest -j), as do test runs of other checkouts.
 std::string TempSave(const char* name) {
-    auto p = std::filesystem::temp_directory_path() / name;
+    auto p = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove(p);
     std::filesystem::remove(p.string() + "-wal");
     std::filesystem::remove(p.string() + "-shm");
