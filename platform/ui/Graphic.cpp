@@ -15,6 +15,8 @@ RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransfor
 
 bool Graphic::HitTest(Vector2 local, const RectTransform& rt) const { return rt.rect().Contains(local); }
 
+bool Graphic::OpaqueInterior(const RectTransform&, Rect&) const { return false; }
+
 void Graphic::Awake() {
     if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
 }

@@ -9,6 +9,7 @@ namespace up {
 
 template <class T> class Reflector;
 class RectTransform;
+struct Rect;
 class UIMeshBuilder;
 
 class Graphic : public Component {
@@ -26,6 +27,10 @@ public:
     virtual void Populate(UIMeshBuilder& mb, const RectTransform& rt) = 0;
     // Whether a point in local units hits the graphic (default: inside the rect).
     virtual bool HitTest(Vector2 local, const RectTransform& rt) const;
+    // A rect in local units that this graphic paints fully opaque, colour
+    // modifiers aside (false when there is none): what draws under it there
+    // cannot show.
+    virtual bool OpaqueInterior(const RectTransform& rt, Rect& out) const;
 
     void Awake() override;
 };

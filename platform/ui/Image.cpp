@@ -103,16 +103,35 @@ void Image::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
     mb.Quad(d, uv0, uv1, color, tex);
 }
 
-void Image::Sliced(UIMeshBuilder& mb, const Rect& r, const Rect* clip, Color c) {
+void Image::SliceEdges(const Rect& r, float xs[4], float ys[4]) const {
     const Sprite& s = *sprite;
-    Texture* tex = s.texture.get();
     float k = 1.0f / std::max(pixelsPerUnitMultiplier, 1e-3f);
     float l = s.border.x * k, b = s.border.y * k, rr = s.border.z * k, t = s.border.w * k;
     // Borders wider than the rect shrink together so the corners still meet.
     if (l + rr > r.width && l + rr > 0) { float f = r.width / (l + rr); l *= f; rr *= f; }
     if (b + t > r.height && b + t > 0) { float f = r.height / (b + t); b *= f; t *= f; }
-    float xs[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
-    float ys[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
+    const float x[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
+    const float y[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
+    std::copy(x, x + 4, xs);
+    std::copy(y, y + 4, ys);
+}
+
+bool Image::OpaqueInterior(const RectTransform& rt, Rect& out) const {
+    if (type != ImageType::Sliced || !fillCenter || !sprite || color.a < 1.0f) return false;
+    const Vector4& b = sprite->border;
+    if (b.x <= 0 && b.y <= 0 && b.z <= 0 && b.w <= 0) return false;
+    if (!sprite->CentreOpaque()) return false;
+    float xs[4], ys[4];
+    SliceEdges(rt.rect(), xs, ys);
+    out = Rect::MinMax({xs[1], ys[1]}, {xs[2], ys[2]});
+    return out.width > 0 && out.height > 0;
+}
+
+void Image::Sliced(UIMeshBuilder& mb, const Rect& r, const Rect* clip, Color c) {
+    const Sprite& s = *sprite;
+    Texture* tex = s.texture.get();
+    float xs[4], ys[4];
+    SliceEdges(r, xs, ys);
     Vector2 uv0 = s.uvMin(), uv1 = s.uvMax();
     float tw = tex && tex->width() > 0 ? float(tex->width()) : std::max(s.rect.width, 1.0f);
     float th = tex && tex->height() > 0 ? float(tex->height()) : std::max(s.rect.height, 1.0f);

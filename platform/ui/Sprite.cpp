@@ -42,6 +42,20 @@ Vector2 Sprite::uvMax() const {
     return {(rect.x + rect.width) / texture->width(), (rect.y + rect.height) / texture->height()};
 }
 
+bool Sprite::CentreOpaque() const {
+    if (centreOpaque_ >= 0) return centreOpaque_ == 1;
+    std::vector<uint8_t> px = Pixels();
+    int w = int(rect.width), h = int(rect.height);
+    // Sprite pixels from the top; border is left, bottom, right, top.
+    int x0 = std::max(0, int(border.x) - 1), x1 = std::min(w, w - int(border.z) + 1);
+    int y0 = std::max(0, int(border.w) - 1), y1 = std::min(h, h - int(border.y) + 1);
+    bool opaque = !px.empty() && px.size() >= size_t(w) * size_t(h) * 4 && x0 < x1 && y0 < y1;
+    for (int y = y0; opaque && y < y1; ++y)
+        for (int x = x0; opaque && x < x1; ++x) opaque = px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] == 255;
+    centreOpaque_ = opaque ? 1 : 0;
+    return opaque;
+}
+
 std::vector<uint8_t> Sprite::Pixels() const {
     std::vector<uint8_t> out;
     if (!texture || texture->pixels().empty()) return out;

@@ -45,6 +45,13 @@ public:
     // The sprite's own pixels (its rect of the texture), rows from the top
     // down, 4 bytes a pixel; empty for a render texture or no texture.
     std::vector<uint8_t> Pixels() const;
+    // True when every pixel of the 9-slice centre, and the one next to it all
+    // round (what filtering at its edges reads), is fully opaque. Worked out
+    // once; the sprite's pixels are not expected to change.
+    bool CentreOpaque() const;
+
+private:
+    mutable int centreOpaque_ = -1;  // -1 not known yet, else 0 / 1
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

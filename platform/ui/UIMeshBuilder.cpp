@@ -53,6 +53,25 @@ void UIMeshBuilder::Quad(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, T
     if (r.width <= 0 || r.height <= 0) return;
     Color fc = Final(c);
     if (fc.a <= 0) return;
+    if (hasHole) {
+        // The quad where it lands, less the hole: up to four bands, each drawn
+        // as the part of the quad it holds.
+        Vector2 a = r.min() + offset, b = r.max() + offset, h0 = hole.min(), h1 = hole.max();
+        hasHole = false;
+        if (h0.x >= b.x || h1.x <= a.x || h0.y >= b.y || h1.y <= a.y) {
+            Quad(r, uvMin, uvMax, c, tex);
+        } else {
+            float y0 = std::max(a.y, h0.y), y1 = std::min(b.y, h1.y);
+            const Rect bands[4] = {Rect::MinMax(a, {b.x, y0}), Rect::MinMax({a.x, y1}, b),
+                                   Rect::MinMax({a.x, y0}, {std::max(a.x, h0.x), y1}),
+                                   Rect::MinMax({std::min(b.x, h1.x), y0}, {b.x, y1})};
+            for (const Rect& band : bands)
+                if (band.width > 0 && band.height > 0)
+                    QuadClipped(r, uvMin, uvMax, Rect{band.x - offset.x, band.y - offset.y, band.width, band.height}, c, tex);
+        }
+        hasHole = true;
+        return;
+    }
     if (!tex) {
         tex = PlainTexture(uvMin);
         uvMax = uvMin;

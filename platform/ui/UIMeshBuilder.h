@@ -27,6 +27,11 @@ public:
     Color overrideWith;
     bool hasScissor = false;  // geometry from now on is cut to `scissor` (window pixels)
     UIRect scissor;
+    // Drop shadows under an opaque graphic: quads leave out what falls inside
+    // `hole` (local units, without `offset`), which the graphic drawn next
+    // covers opaquely; the picture is the same with fewer shaded pixels.
+    bool hasHole = false;
+    Rect hole;
 
     // An axis-aligned quad in local units with texture coordinates at its corners.
     void Quad(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, Texture* tex);

@@ -178,6 +178,8 @@ void UpdateHover(GameObject* hit, const PointerEventData& ev) {
 
 void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const std::vector<Shadow*>& shadows) {
     mb.tint = g.tint;
+    // Shadows leave out what the graphic, drawn over them, hides anyway.
+    mb.hasHole = !shadows.empty() && g.tint.a * mb.alpha >= 1.0f && g.OpaqueInterior(rt, mb.hole);
     for (Shadow* sh : shadows) {
         if (!sh->enabled()) continue;
         mb.overrideColor = true;
@@ -201,6 +203,7 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const s
         mb.overrideColor = false;
         mb.offset = {0, 0};
     }
+    mb.hasHole = false;
     g.Populate(mb, rt);
     mb.tint = {1, 1, 1, 1};
 }

@@ -172,6 +172,50 @@ TEST(ImageGeometry, ShadowDrawsAnOffsetCopyFirstInItsColour) {
     EXPECT_EQ(l.commands.size(), 1u) << "same texture: one command";
 }
 
+TEST(ImageGeometry, ShadowLeavesOutWhatAnOpaqueSlicedImageHides) {
+    // A button face: opaque rounded rect with a soft shadow a little below it.
+    // Its copies may leave out the face's centre cell, which the face then
+    // paints opaquely; a face that shows through keeps its whole shadow.
+    ImageScene ui;
+    std::string error;
+    ui.image->sprite = AssetCache<Sprite>::Get("RoundedRect", error);
+    ASSERT_TRUE(ui.image->sprite) << error;
+    ASSERT_TRUE(ui.image->sprite->CentreOpaque());
+    ui.image->type = ImageType::Sliced;
+    ui.image->GetComponent<RectTransform>()->sizeDelta = {400, 400};
+    auto* sh = ui.image->gameObject().AddComponent<Shadow>();
+    sh->effectColor = {0, 0, 0, 0.5f};
+    sh->effectDistance = {0, -8};
+    sh->softness = 4;
+    auto shadowArea = [](const UIDrawList& l) {
+        float area = 0;
+        for (size_t i = 0; i + 2 < l.indices.size(); i += 3)
+            if (l.vertices[l.indices[i]].color.r == 0) area += TriangleArea(l, uint32_t(i), 3);
+        return area;
+    };
+    const float copies = 5, full = 200 * 200;  // pixels of one copy drawn whole
+
+    ui.image->color = {1, 1, 1, 0.9f};
+    EXPECT_NEAR(shadowArea(ui.Build()), copies * full, 1.0f) << "a translucent face keeps its shadow";
+
+    ui.image->color = {1, 1, 1, 1};
+    UIDrawList l = ui.Build();
+    // The centre cell in pixels: the rect less the borders (half a pixel a unit).
+    const Vector4 b = ui.image->sprite->border * 0.5f;
+    const Rect rect = Bounds(l);
+    const Rect centre = Rect::MinMax({rect.x + b.x + 2, rect.y + b.y + 4}, {rect.x + rect.width - b.z - 2, rect.y + rect.height - b.w + 4});
+    for (size_t i = 0; i + 2 < l.indices.size(); i += 3) {
+        const UIVertex& v0 = l.vertices[l.indices[i]];
+        if (v0.color.r != 0) continue;
+        Vector2 mid = (v0.position + l.vertices[l.indices[i + 1]].position + l.vertices[l.indices[i + 2]].position) / 3.0f;
+        EXPECT_FALSE(mid.x > centre.x + 3 && mid.x < centre.x + centre.width - 3 && mid.y > centre.y + 3 &&
+                     mid.y < centre.y + centre.height - 3)
+            << "a shadow triangle under the face's centre at " << mid.x << ", " << mid.y;
+    }
+    EXPECT_LT(shadowArea(l), copies * full * 0.6f);
+    EXPECT_GT(shadowArea(l), copies * 4 * 200 * 2.0f) << "the ring round the centre stays";
+}
+
 TEST(ImageGeometry, GroupAlphaAndInactiveObjects) {
     ImageScene ui;
     auto* group = ui.canvasObject->AddComponent<CanvasGroup>();
