@@ -169,6 +169,7 @@ uniform vec4 _SurfaceNoise_ST;
 uniform float _ShaderBend;     // 1: bend here; 0: the mesh was lowered when it was built
 out vec3 v_Normal;
 out vec2 v_UV;
+out vec2 v_UV2;   // the second, finer noise layer: affine in v_UV, so as exact here as per fragment
 out vec4 v_Color;
 out vec3 v_World;
 void main() {
@@ -178,6 +179,7 @@ void main() {
     gl_Position = up_ViewProj * vec4(w, 1.0);
     v_Normal = mat3(model) * a_Normal;
     v_UV = a_UV * _SurfaceNoise_ST.xy + _SurfaceNoise_ST.zw;
+    v_UV2 = v_UV * vec2(2.3, 1.7) + vec2(0.31, 0.17);
     v_Color = a_Color * i_Color;
     v_World = w;
 }
@@ -190,11 +192,12 @@ uniform float _FoamAmount;     // share of the surface under crests, 0..1
 uniform float _Reflection;     // sky reflection at grazing angles, 0..1
 in vec3 v_Normal;
 in vec2 v_UV;
+in vec2 v_UV2;
 in vec4 v_Color;
 in vec3 v_World;
 void main() {
     float n1 = texture(_SurfaceNoise, v_UV).r;
-    float n2 = texture(_SurfaceNoise, v_UV * vec2(2.3, 1.7) + vec2(0.31, 0.17)).r;
+    float n2 = texture(_SurfaceNoise, v_UV2).r;
     float n = n1 * 0.65 + n2 * 0.35;
     float edge = 1.0 - _FoamAmount;
     float crest = smoothstep(edge, edge + 0.06, n);
@@ -204,7 +207,8 @@ void main() {
     vec3 nrm = normalize(v_Normal);
     col *= UpAmbient(nrm) + up_LightColor.rgb * UpDiffuse(nrm);
     vec3 view = normalize(up_CameraPos.xyz - v_World);
-    float fres = pow(1.0 - clamp(abs(view.y), 0.0, 1.0), 3.0) * _Reflection;
+    float grazing = 1.0 - clamp(abs(view.y), 0.0, 1.0);
+    float fres = grazing * grazing * grazing * _Reflection;
     col = mix(col, up_SkyBottom.rgb, fres);
     o_Color = vec4(mix(col, up_FogColor.rgb, UpFog(v_World)), v_Color.a);
 }
