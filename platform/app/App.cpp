@@ -29,6 +29,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/CanvasGroup.h"
@@ -44,6 +45,7 @@
 #include "platform/storage/SaveDatabase.h"
 #include "platform/storage/SaveLocation.h"
 #include "platform/storage/SqliteKeyValueStore.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/services/DesktopNotifications.h"
 #include "platform/services/JsonlAnalytics.h"
@@ -262,6 +264,10 @@ bool Engine::Impl::LoadContent(const char* argv0, std::string& error, int& exitC
         registered = true;
     }
     std::string contentDir = FindContentDir(cl, hooks, argv0);
+    // Headless, nothing is drawn or heard: images and clips keep their
+    // sizes and lengths, not their pixels and samples.
+    Texture::SetKeepPixels(!cl.headless);
+    AudioClip::SetKeepSamples(!cl.headless);
     content = std::make_unique<LoadedContent>();
     if (!content->Load(contentDir, nullptr, error)) return Refuse(error, exitCode, "broken content: " + error, 4);
     ContentStore::MakeCurrent(&content->store);

@@ -1,6 +1,7 @@
 #include "platform/app/EngineContext.h"
 
 #include "platform/app/Platform.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -9,6 +10,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shader.h"
+#include "platform/render/Texture.h"
 #include "platform/storage/DeviceClock.h"
 #include "platform/ui/UISystem.h"
 
@@ -32,6 +34,8 @@ void EngineContext::Reset(uint64_t seed) {
     Shader::ResetGlobals();
     PhysicsSettings::Reset();
     AudioDevice::SetMuted(false);
+    AudioClip::SetKeepSamples(true);
+    Texture::SetKeepPixels(true);
     AudioDevice::ResetStats();
     // Services and run counters.
     Install({});

@@ -20,12 +20,19 @@ std::uint32_t U32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
+bool g_keepSamples = true;
+
+// Frames of `frames` source frames at `rate` once resampled to the output rate.
+std::size_t OutputFrames(std::size_t frames, int rate) {
+    if (frames == 0) return 0;
+    return std::max<std::size_t>(1, std::size_t(std::llround(double(frames) * AudioClip::kRate / double(rate))));
+}
+
 // Linear-interpolation resampling of interleaved 16-bit frames to the output
 // rate, mono duplicated to both channels. Good enough for short interface clips.
 std::vector<std::int16_t> ToOutputFormat(const std::int16_t* src, std::size_t frames, int channels, int rate) {
     if (frames == 0) return {};
-    std::size_t outFrames =
-        std::max<std::size_t>(1, std::size_t(std::llround(double(frames) * AudioClip::kRate / double(rate))));
+    std::size_t outFrames = OutputFrames(frames, rate);
     std::vector<std::int16_t> out(outFrames * AudioClip::kChannels);
     double step = double(rate) / AudioClip::kRate;  // source frames per output frame
     for (std::size_t j = 0; j < outFrames; ++j) {
@@ -70,15 +77,25 @@ bool ValidAssetName(const std::string& name) {
 
 }  // namespace
 
+void AudioClip::SetKeepSamples(bool keep) { g_keepSamples = keep; }
+bool AudioClip::keepsSamples() { return g_keepSamples; }
+
 std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, const std::vector<std::int16_t>& samples,
                                                   int channels, int rate) {
     UPSHIFT_ASSERT((channels == 1 || channels == 2) && rate > 0, "AudioClip::FromSamples: 1 or 2 channels, rate > 0");
+    return Make(name, samples.data(), samples.size() / std::size_t(channels), channels, rate);
+}
+
+// `samples` may be null when samples are not kept: only the length is worked out.
+std::shared_ptr<AudioClip> AudioClip::Make(const std::string& name, const std::int16_t* samples, std::size_t frames,
+                                           int channels, int rate) {
     auto clip = std::shared_ptr<AudioClip>(new AudioClip());
     clip->name_ = name;
     clip->sourceChannels_ = channels;
     clip->sourceRate_ = rate;
+    clip->frames_ = OutputFrames(frames, rate);
     clip->samples_ = std::make_shared<const std::vector<std::int16_t>>(
-        ToOutputFormat(samples.data(), samples.size() / std::size_t(channels), channels, rate));
+        g_keepSamples ? ToOutputFormat(samples, frames, channels, rate) : std::vector<std::int16_t>());
     return clip;
 }
 
@@ -150,6 +167,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
         error = "no samples";
         return nullptr;
     }
+    if (!g_keepSamples) return Make(name, nullptr, frames, channels, int(rate));
     std::vector<std::int16_t> samples(frames * std::size_t(channels));
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(U16(data + 2 * i));
     return FromSamples(name, samples, channels, int(rate));

@@ -31,7 +31,7 @@ public:
                                                   int channels, int rate);
 
     const std::string& Name() const { return name_; }
-    std::size_t Frames() const { return samples_->size() / kChannels; }
+    std::size_t Frames() const { return frames_; }  // in the output format, kept or not
     std::size_t Bytes() const { return samples_->size() * sizeof(std::int16_t); }
     float Length() const { return float(double(Frames()) / kRate); }  // seconds
     int SourceRate() const { return sourceRate_; }
@@ -44,12 +44,22 @@ public:
 
     // The output-format samples. Shared so that a voice still playing keeps them
     // alive after the clip itself is released.
+    // Empty (and Bytes() 0, so nothing plays) while samples are not kept.
     const std::shared_ptr<const std::vector<std::int16_t>>& Samples() const { return samples_; }
+
+    // Whether clips keep their samples (default true). A run with no audio
+    // device (headless) turns it off before content loads: clips then keep
+    // their name, format and length but no samples.
+    static void SetKeepSamples(bool keep);
+    static bool keepsSamples();
 
 private:
     AudioClip() = default;
+    static std::shared_ptr<AudioClip> Make(const std::string& name, const std::int16_t* samples, std::size_t frames,
+                                           int channels, int rate);
 
     std::string name_;
+    std::size_t frames_ = 0;
     std::shared_ptr<const std::vector<std::int16_t>> samples_;  // never null
     int sourceRate_ = kRate;
     int sourceChannels_ = kChannels;

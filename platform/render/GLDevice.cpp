@@ -341,9 +341,10 @@ uint32_t GLDevice::EnsureTexture(Texture& t) {
     }
     gl.BindTexture(GL_TEXTURE_2D, t.gpu.object);
     // Rows arrive top first; GL's first row is the bottom of the image.
+    // An image without pixels (none yet, or not kept) draws white at its size.
+    int w = std::max(1, t.width()), h = std::max(1, t.height());
     std::vector<uint8_t> px = t.pixels();
-    if (px.empty()) px.assign(4, 255);
-    int w = px.size() == 4 && t.width() == 0 ? 1 : t.width(), h = px.size() == 4 && t.height() == 0 ? 1 : t.height();
+    if (px.size() != size_t(w) * size_t(h) * 4) px.assign(size_t(w) * size_t(h) * 4, 255);
     PngImage::FlipRows(w, h, px.data());
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     bool mips = t.mipmaps && w > 1 && h > 1;

@@ -138,12 +138,21 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& contentDir, const
     return t;
 }
 
+namespace {
+bool g_keepPixels = true;
+}  // namespace
+
+void Texture::SetKeepPixels(bool keep) { g_keepPixels = keep; }
+bool Texture::keepsPixels() { return g_keepPixels; }
+
 void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
     UPSHIFT_ASSERT(width > 0 && height > 0, "texture size must be positive");
     width_ = width;
     height_ = height;
     size_t bytes = size_t(width) * size_t(height) * 4;
-    if (rgba)
+    if (!g_keepPixels)
+        std::vector<uint8_t>().swap(pixels_);
+    else if (rgba)
         pixels_.assign(rgba, rgba + bytes);
     else
         pixels_.assign(bytes, 0);
@@ -153,7 +162,8 @@ void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
 void Texture::SetPixelsRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     UPSHIFT_ASSERT(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_,
                    "texture region outside the image");
-    for (int row = 0; row < h; ++row)
+    if (pixels_.empty()) w = 0;  // pixels not kept: only the version moves
+    for (int row = 0; row < h && w > 0; ++row)
         std::memcpy(&pixels_[(size_t(y + row) * size_t(width_) + size_t(x)) * 4], rgba + size_t(row) * size_t(w) * 4,
                     size_t(w) * 4);
     ++version_;

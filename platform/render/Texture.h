@@ -41,8 +41,15 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Rows from the top of the image down, 4 bytes a pixel.
+    // Rows from the top of the image down, 4 bytes a pixel (empty while
+    // pixels are not kept, see SetKeepPixels).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Whether images keep their pixels on the CPU (default true). A run that
+    // never draws (headless) turns it off before content loads: images then
+    // keep their size, settings and version, and their pixels are dropped,
+    // since no GPU will ever read them.
+    static void SetKeepPixels(bool keep);
+    static bool keepsPixels();
     // Replaces the image; the GPU copy is refreshed at the next draw.
     void SetPixels(int width, int height, const uint8_t* rgba);
     // Overwrites a rectangle (x, y from the top-left, in pixels) of the image.

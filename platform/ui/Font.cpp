@@ -209,6 +209,11 @@ bool Font::Allocate(int w, int h, int& x, int& y) {
 
 void Font::Grow() {
     int n = atlasSize_ * 2;
+    if (!Texture::keepsPixels()) {  // nothing to copy: only the size grows
+        atlas_->SetPixels(n, n, nullptr);
+        atlasSize_ = n;
+        return;
+    }
     std::vector<uint8_t> px(size_t(n) * n * 4, 0);
     for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
     const auto& old = atlas_->pixels();

@@ -85,7 +85,9 @@ SpriteAtlas::Placement SpriteAtlas::Add(int width, int height, const uint8_t* rg
         return out;
     }
     Packer& p = P();
-    if (!p.page) OpenPage(p);
+    // A page made while pixels were not kept (a headless run earlier in this
+    // process) cannot take images that will be drawn.
+    if (!p.page || (p.page->pixels().empty() && Texture::keepsPixels())) OpenPage(p);
     int x = 0, y = 0;
     if (!Allocate(p, bw, bh, x, y)) {
         OpenPage(p);

@@ -124,6 +124,34 @@ TEST(AudioClip, DecodesPcmWav) {
     EXPECT_EQ(b->Name(), "b");
 }
 
+TEST(AudioClip, WithoutSamplesKeptAClipKeepsItsLengthAndPlaysNothing) {
+    // The same files and buffers as a headless run loads them: lengths and
+    // start offsets must match the kept clips', with nothing to play.
+    struct Case { const char* name; int channels, rate; std::size_t frames; };
+    const Case cases[] = {{"mono 44.1k", 1, 44100, 4410}, {"stereo 22.05k", 2, 22050, 999}, {"stereo 48k", 2, 48000, 3}};
+    for (const Case& c : cases) {
+        WavFields w;
+        w.channels = c.channels;
+        w.rate = c.rate;
+        w.samples.assign(c.frames * std::size_t(c.channels), 500);
+        std::string error;
+        auto kept = AudioClip::FromWavBytes(c.name, MakeWav(w), error);
+        AudioClip::SetKeepSamples(false);
+        auto bare = AudioClip::FromWavBytes(c.name, MakeWav(w), error);
+        auto bareBuffer = AudioClip::FromSamples(c.name, w.samples, c.channels, c.rate);
+        AudioClip::SetKeepSamples(true);
+        ASSERT_TRUE(kept && bare && bareBuffer) << c.name << ": " << error;
+        for (const auto& clip : {bare, bareBuffer}) {
+            EXPECT_EQ(clip->Frames(), kept->Frames()) << c.name;
+            EXPECT_EQ(clip->Length(), kept->Length()) << c.name;
+            EXPECT_EQ(clip->SourceRate(), c.rate) << c.name;
+            EXPECT_TRUE(clip->Samples() && clip->Samples()->empty()) << c.name;
+            EXPECT_EQ(clip->Bytes(), 0u) << c.name;
+            EXPECT_GE(clip->OffsetForTime(kept->Length() / 2), clip->Bytes()) << c.name << ": nothing left to play";
+        }
+    }
+}
+
 TEST(AudioClip, RejectsWhatItCannotPlay) {
     struct Case {
         const char* what;

@@ -99,6 +99,34 @@ TEST(SpriteAtlas, AFullPageOpensAnotherAndAHugeImageGetsItsOwnTexture) {
     EXPECT_FALSE(SpriteAtlas::Add(0, 5, huge.data()).texture) << "an empty image places nothing";
 }
 
+TEST(SpriteAtlas, WithoutPixelsKeptSpritesKeepTheirPlacesAndADrawnRunStartsAFreshPage) {
+    // A headless run packs the same rects with no pixels; a drawn run later
+    // in the same process must not write into (or draw) that empty page.
+    SpriteAtlas::Reset();
+    std::vector<SpriteAtlas::Placement> kept;
+    for (int w : {20, 64, 3}) kept.push_back(SpriteAtlas::Add(w, 10, Numbered(w, 10).data()));
+    SpriteAtlas::Reset();
+    Texture::SetKeepPixels(false);
+    std::vector<SpriteAtlas::Placement> bare;
+    for (int w : {20, 64, 3}) bare.push_back(SpriteAtlas::Add(w, 10, Numbered(w, 10).data()));
+    Texture::SetKeepPixels(true);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(bare[i].rect.x, kept[i].rect.x) << i;
+        EXPECT_EQ(bare[i].rect.y, kept[i].rect.y) << i;
+        EXPECT_EQ(bare[i].rect.width, kept[i].rect.width) << i;
+    }
+    const Texture& empty = *bare[0].texture;
+    EXPECT_TRUE(empty.pixels().empty());
+    EXPECT_EQ(empty.width(), SpriteAtlas::kPageWidth) << "the page keeps its size";
+
+    SpriteAtlas::Placement drawn = SpriteAtlas::Add(5, 5, Numbered(5, 5).data());
+    ASSERT_NE(drawn.texture.get(), &empty);
+    Sprite sprite;
+    sprite.texture = drawn.texture;
+    sprite.rect = drawn.rect;
+    EXPECT_EQ(sprite.Pixels(), Numbered(5, 5));
+}
+
 TEST(SpriteAtlas, PlainQuadsBetweenSpritesStayInTheirBatch) {
     SpriteAtlas::Reset();
     std::vector<uint8_t> px = Numbered(16, 16);
