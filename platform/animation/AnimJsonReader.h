@@ -39,6 +39,16 @@ public:
     // `j` must be an object whose keys are all in `allowed` ("//" comments always pass).
     void ExpectObject(const nlohmann::json& j, std::initializer_list<const char*> allowed);
     const nlohmann::json& ExpectArray(const nlohmann::json& j, const char* key);  // j[key]; [] when absent
+    // Calls read(item) for each item of `list` inside its index scope, once
+    // ExpectObject(item, allowed) has passed.
+    template <class F>
+    void ForEachObject(const nlohmann::json& list, std::initializer_list<const char*> allowed, F&& read) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            Scope s(*this, i);
+            ExpectObject(list[i], allowed);
+            read(list[i]);
+        }
+    }
 
     float Float(const nlohmann::json& j, const char* key, float fallback);
     float RequiredFloat(const nlohmann::json& j, const char* key);

@@ -33,10 +33,7 @@ bool IsEuler(AnimProperty p) { return p == AnimProperty::EulerX || p == AnimProp
 std::vector<RotationKey> ReadRotationKeys(const Json& list, AnimJsonReader& r) {
     if (list.empty()) r.Fail("expected at least one key");
     std::vector<RotationKey> keys;
-    for (size_t i = 0; i < list.size(); ++i) {
-        AnimJsonReader::Scope s(r, i);
-        const Json& k = list[i];
-        r.ExpectObject(k, {"time", "euler", "quaternion"});
+    r.ForEachObject(list, {"time", "euler", "quaternion"}, [&](const Json& k) {
         RotationKey key;
         key.time = r.RequiredFloat(k, "time");
         bool hasEuler = k.contains("euler"), hasQuat = k.contains("quaternion");
@@ -57,7 +54,7 @@ std::vector<RotationKey> ReadRotationKeys(const Json& list, AnimJsonReader& r) {
         for (auto& other : keys)
             if (other.time == key.time) r.Fail("two keys at the same time");
         keys.push_back(key);
-    }
+    });
     std::stable_sort(keys.begin(), keys.end(), [](const RotationKey& a, const RotationKey& b) { return a.time < b.time; });
     return keys;
 }
@@ -143,10 +140,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
         const Json& events = r.ExpectArray(j, "events");
         {
             AnimJsonReader::Scope es(r, "events");
-            for (size_t i = 0; i < events.size(); ++i) {
-                AnimJsonReader::Scope s(r, i);
-                const Json& e = events[i];
-                r.ExpectObject(e, {"time", "function", "string"});
+            r.ForEachObject(events, {"time", "function", "string"}, [&](const Json& e) {
                 AnimationEvent ev;
                 ev.time = r.RequiredFloat(e, "time");
                 ev.function = r.RequiredString(e, "function");
@@ -159,7 +153,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
                     ev.hasStringParameter = true;
                 }
                 clip->events.push_back(std::move(ev));
-            }
+            });
         }
 
         float latest = 0;

@@ -48,10 +48,7 @@ int ReadStateName(const Json& j, const char* key, bool allowAny, const AnimatorC
 void ReadParameters(const Json& j, AnimatorController& c, AnimJsonReader& r) {
     const Json& list = r.ExpectArray(j, "parameters");
     AnimJsonReader::Scope ps(r, "parameters");
-    for (size_t i = 0; i < list.size(); ++i) {
-        AnimJsonReader::Scope s(r, i);
-        const Json& pj = list[i];
-        r.ExpectObject(pj, {"name", "type", "default"});
+    r.ForEachObject(list, {"name", "type", "default"}, [&](const Json& pj) {
         AnimatorParameter p;
         p.name = r.RequiredString(pj, "name");
         std::string type = r.RequiredString(pj, "type");
@@ -73,17 +70,14 @@ void ReadParameters(const Json& j, AnimatorController& c, AnimJsonReader& r) {
         }
         if (c.FindParameter(p.name) >= 0) r.Fail("a second parameter named '" + p.name + "'");
         c.parameters.push_back(p);
-    }
+    });
 }
 
 void ReadStates(const Json& j, AnimatorController& c, AnimJsonReader& r) {
     const Json& list = r.ExpectArray(j, "states");
     AnimJsonReader::Scope ss(r, "states");
     if (list.empty()) r.Fail("expected at least one state");
-    for (size_t i = 0; i < list.size(); ++i) {
-        AnimJsonReader::Scope s(r, i);
-        const Json& sj = list[i];
-        r.ExpectObject(sj, {"name", "clip", "blend", "motions", "speed"});
+    r.ForEachObject(list, {"name", "clip", "blend", "motions", "speed"}, [&](const Json& sj) {
         AnimatorState st;
         st.name = r.RequiredString(sj, "name");
         st.speed = r.Float(sj, "speed", 1);
@@ -106,18 +100,15 @@ void ReadStates(const Json& j, AnimatorController& c, AnimJsonReader& r) {
                              [](const BlendMotion& a, const BlendMotion& b) { return a.threshold < b.threshold; });
         }
         c.states.push_back(std::move(st));
-    }
+    });
 }
 
 void ReadTransitions(const Json& j, AnimatorController& c, AnimJsonReader& r) {
     const Json& list = r.ExpectArray(j, "transitions");
     AnimJsonReader::Scope ts(r, "transitions");
     std::vector<AnimatorTransition> fromAny, fromStates;
-    for (size_t i = 0; i < list.size(); ++i) {
-        AnimJsonReader::Scope s(r, i);
-        const Json& tj = list[i];
-        r.ExpectObject(tj, {"from", "to", "trigger", "conditions", "exitTime", "duration", "offset",
-                            "canTransitionToSelf"});
+    r.ForEachObject(list, {"from", "to", "trigger", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"},
+                    [&](const Json& tj) {
         AnimatorTransition t;
         t.from = ReadStateName(tj, "from", true, c, r);
         t.to = ReadStateName(tj, "to", false, c, r);
@@ -154,7 +145,7 @@ void ReadTransitions(const Json& j, AnimatorController& c, AnimJsonReader& r) {
         std::string err;
         if (!one.Validate(err)) r.Fail(err);
         (t.from == AnimatorTransition::kAnyState ? fromAny : fromStates).push_back(t);
-    }
+    });
     c.transitions = fromAny;
     c.transitions.insert(c.transitions.end(), fromStates.begin(), fromStates.end());
 }
