@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -450,6 +451,11 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     m.hooks = hooks;
     m.argv0 = argv0;
     if (!cl.replayPath.empty() && !m.PrepareReplay(cl, error, exitCode)) return false;
+    // SDL turns SIGINT/SIGTERM into a quit event, which only a window reads;
+    // without one the signal must keep its default action, or a headless run
+    // could not be stopped. Set before any SDL subsystem starts (haptics,
+    // audio); the save is safe either way, every write being committed.
+    if (m.cl.headless) setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     if (!m.replay) m.unattended = m.cl.headless || m.cl.autoplay;  // a replay keeps the recorded run's
     Log::SetQuiet(m.cl.report);
     m.seed = m.cl.seedGiven ? m.cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
