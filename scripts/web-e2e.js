@@ -292,7 +292,10 @@ async function main() {
       await page.step(60);
       st = await page.state();
     }
-    check(st.level === 2, 'the level is completed', st.summary);
+    if (!check(st.level === 2, 'the level is completed', st.summary)) {
+      console.log('  buttons: ' + JSON.stringify(await page.eval('window.upshift.buttons()')));
+      await page.screenshot('web_stuck.png');
+    }
     await page.step(90);
     await page.screenshot('web_end.png');
     await page.waitFor('window.upshift.saved() > 0', 5000);
