@@ -49,7 +49,9 @@ TEST_F(ReadoutTest, LabelHangsBelowTheRiderInsideTheSafeArea) {
             // Below the rider's feet: the road ahead (up the screen) stays clear.
             const Vector3 feet = Camera::main()->WorldToScreenPoint(vehicle->transform().position());
             EXPECT_LT(r.y + r.height, feet.y) << where;
-            if (x == 0) EXPECT_NEAR(r.center().x, feet.x, 2) << where << ": right under the rider";
+            if (x == 0) {
+                EXPECT_NEAR(r.center().x, feet.x, 2) << where << ": right under the rider";
+            }
         }
     }
     speed->speedDisplay->gameObject().SetActive(false);  // hidden at the finish barrier
