@@ -15,9 +15,19 @@
 
 namespace up {
 
+// Bullet's pools start small: a run touches a few dozen pairs at once, and
+// the default of 4096 contact manifolds and algorithms holds about 4 MB from
+// the start. Past the pool Bullet allocates one by one, so nothing is capped.
+inline btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
 struct PhysicsWorld::Impl : bt::SweepFilter {
     PhysicsWorld* self;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
