@@ -154,7 +154,7 @@ void BM_Step300MovingKinematicTriggers(benchmark::State& state) {
     AddPlayerTrigger(scene);
     std::vector<Transform*> movers;
     for (int i = 0; i < 300; ++i) {
-        GameObject* go = Make(scene, "T" + std::to_string(i), {float(i % 5) - 2.0f, 0, 2.0f * float(i / 5)});
+        GameObject* go = Make(scene, std::string("T").append(std::to_string(i)), {float(i % 5) - 2.0f, 0, 2.0f * float(i / 5)});
         Body(go, true);
         Box(go, {0.8f, 0.8f, 0.8f}, true);
         movers.push_back(&go->transform());
