@@ -161,6 +161,16 @@ BENCHMARK(BM_DrawnFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillis
 
 constexpr int kMemoryFrames = 900;
 
+// Peak resident memory in MB of the program run by `args`, started from a
+// fresh small process of this binary (--peak-of) so that this one's size
+// does not count; 0 when it failed.
+double PeakOf(const std::vector<std::string>& args) {
+    std::vector<std::string> via = {"/proc/self/exe", "--peak-of"};
+    via.insert(via.end(), args.begin(), args.end());
+    upbench::ChildRun run = upbench::RunChild(via, true);
+    return run.ok ? std::atof(run.output.c_str()) : 0;
+}
+
 void BM_PeakMemory(benchmark::State& state) {
     const bool gles = state.range(0) != 0;
     std::vector<double> game, reference;
@@ -174,13 +184,13 @@ void BM_PeakMemory(benchmark::State& state) {
                 g.push_back("--gles");
                 r.push_back("--gles");
             }
-            upbench::ChildRun gr = upbench::RunChild(g), rr = upbench::RunChild(r);
-            if (!gr.ok || !rr.ok) {
+            double gm = PeakOf(g), rm = PeakOf(r);
+            if (gm <= 0 || rm <= 0) {
                 state.SkipWithError("a child run failed (no display?)");
                 return;
             }
-            game.push_back(gr.peakMB);
-            reference.push_back(rr.peakMB);
+            game.push_back(gm);
+            reference.push_back(rm);
         }
     }
     state.counters["game_MB"] = Median(game);
@@ -224,6 +234,12 @@ int ReferenceChild(int frames, bool gles, const std::string& screenshot, bool ov
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --peak-of PROGRAM ARGS...: runs it, prints its peak resident MB
+    if (argc >= 3 && std::strcmp(argv[1], "--peak-of") == 0) {
+        upbench::ChildRun run = upbench::RunChild(std::vector<std::string>(argv + 2, argv + argc));
+        std::printf("%.3f\n", run.peakMB);
+        return run.ok ? 0 : 1;
+    }
     // --reference-child FRAMES [--gles] [--screenshot PATH] [--overdraw]
     if (argc >= 3 && std::strcmp(argv[1], "--reference-child") == 0) {
         bool gles = false, overdraw = false;
