@@ -43,7 +43,7 @@ clean:
 WEB_BUILD ?= build-web
 WEB_ENV = export NODE_PATH=/usr/share/nodejs
 web:
-	@prefix=$$(bash scripts/install-web-deps | tail -1) && $(WEB_ENV) && \
+	@prefix=$$(bash scripts/install-web-deps | tail -1) && [ -n "$$prefix" ] && $(WEB_ENV) && \
 	launcher=$$(command -v ccache >/dev/null && echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) && \
 	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPSHIFT_WEB_PREFIX="$$prefix" $$launcher >/dev/null && \
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target upshift

@@ -266,11 +266,12 @@ async function main() {
 
     // Ride on, weaving the held button across the road so coins are met; an
     // offer that stops the road (a powerup gate) is declined with a click.
-    const decline = ['But_Deny', 'But_NoThanks'];
+    // An ad over the game (a test interstitial) is closed once its close button shows.
+    const decline = ['AdClose', 'But_Deny', 'But_NoThanks'];
     let declined = 0;
     const coinsBefore = st.coins;
     for (let i = 0; i < 40 && st.coins <= coinsBefore; i++) {
-      if (!st.moving) {
+      if (!st.moving || st.ad) {
         await page.mouse('mouseReleased', cx, cy);
         await page.step(1);
         if (await page.press(decline)) { declined++; await page.step(30); }
@@ -288,7 +289,7 @@ async function main() {
 
     // Ride to the end of the level: the final screen raises and saves the level.
     for (let i = 0; i < 200 && st.level === 1; i++) {
-      if (!st.moving) await page.press(decline);
+      if (!st.moving || st.ad) await page.press(decline);
       await page.step(60);
       st = await page.state();
     }

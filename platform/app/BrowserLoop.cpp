@@ -16,6 +16,7 @@
 #include "platform/storage/SaveDatabase.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UISystem.h"
 
 extern "C" void upshift_keep_audio_helpers();  // web/library.js
 
@@ -91,7 +92,8 @@ bool BrowserLoop::Run(std::unique_ptr<Engine>& engine, const GameHooks& hooks) {
 }  // namespace up
 
 // The page's (and the browser tests') view of the game: one JSON object with
-// the frame count, whether the run goes on, when the first frame was drawn (ms
+// the frame count, whether the run goes on, whether an ad covers the game, when
+// the first frame was drawn (ms
 // since the page was opened, -1 before), and the game's own summary text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* upshift_state() {
     using up::g_run;
@@ -104,20 +106,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* upshift_state() {
     }
     g_run->state = "{\"frame\":" + std::to_string(g_run->engine->frame()) +
                    ",\"running\":" + (g_run->ended ? "false" : "true") +
+                   ",\"ad\":" + (up::UISystem::AdOverlay().visible ? "true" : "false") +
                    ",\"firstFrameMs\":" + std::to_string(int(g_run->firstFrameMs)) + ",\"summary\":\"" + escaped + "\"}";
     return g_run->state.c_str();
 }
 
 // The buttons a player can press now: each bound method with the centre of its
 // button in window pixels from the top left, and the window's size, so a test
-// can click what a person would see.
+// can click what a person would see. While an ad covers the game only its close
+// button counts ("AdClose", once it may be pressed): the interface below gets
+// no presses then.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* upshift_buttons() {
     using up::g_run;
     if (!g_run) return "{}";
     std::string list;
+    const up::AdOverlayView& ad = up::UISystem::AdOverlay();
+    if (ad.visible && ad.closeEnabled) {
+        auto c = ad.closeRect.center();  // normalised, from the top left
+        list = "{\"method\":\"AdClose\",\"x\":" + std::to_string(int(c.x * float(up::Screen::width))) +
+               ",\"y\":" + std::to_string(int(c.y * float(up::Screen::height))) + "}";
+    }
     for (up::UIButton* b : g_run->engine->scene().FindObjectsOfType<up::UIButton>()) {
         auto* rt = b->GetComponent<up::RectTransform>();
-        if (!b->interactable || !rt || b->onClick.empty()) continue;
+        if (ad.visible || !b->interactable || !rt || b->onClick.empty()) continue;
         up::Rect r = rt->screenRect();
         if (r.width <= 0 || r.height <= 0) continue;
         auto c = r.center();

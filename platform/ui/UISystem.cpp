@@ -440,6 +440,8 @@ void UISystem::BuildNotice(const NoticeView& view, Vector2 screen, UIDrawList& o
 
 void UISystem::SetAdOverlay(const AdOverlayView& view) { S().overlay = view; }
 
+const AdOverlayView& UISystem::AdOverlay() { return S().overlay; }
+
 void UISystem::BuildAdOverlay(const AdOverlayView& view, Vector2 screen, UIDrawList& out) {
     if (!view.visible) return;
     UIMeshBuilder mb(out);

@@ -64,6 +64,7 @@ public:
     // The ad overlay drawn on top of everything from the next Render on;
     // while it is visible the interface below gets no pointer events.
     static void SetAdOverlay(const AdOverlayView& view);
+    static const AdOverlayView& AdOverlay();  // the one last set
     static void BuildAdOverlay(const AdOverlayView& view, Vector2 screenPixels, UIDrawList& out);
 
     // The notice drawn on top of everything (the ad overlay too) from the next
