@@ -60,16 +60,21 @@ void Coin::MagnetPull() {
 void Coin::SpinAndGlow() {
     if (Movement::instance && Movement::instance->hasCoinFrenzyPowerup) {
         transform().Rotate({0, rotationSpeed * Time::deltaTime, 0});
+        turned_ = true;
         float q = Mathf::PingPong(float(Time::time) * glowSpeed, 1);
         SetBloom(1 + std::sin(Mathf::PI * q) * glowIntensity);
     } else {
-        // Coins turned at random during coin frenzy straighten when it ends.
-        transform().SetRotation(Quaternion(1, 0, 0, 0));
+        // Coins turned at random during coin frenzy straighten when it ends
+        // (once: a straight coin is left alone, so nothing moves for nothing).
+        if (turned_) transform().SetRotation(Quaternion(1, 0, 0, 0));
+        turned_ = false;
         SetBloom(1);
     }
 }
 
 void Coin::SetBloom(float value) {
+    if (value == bloom_) return;
+    bloom_ = value;
     for (auto& m : mats_)
         if (m) m->SetFloat(Material::kBloom(), value);
 }

@@ -45,6 +45,8 @@ private:
     Vector3 magnetStartPos_{0, 0, 0};
     bool setStartPoint_ = false;
     std::vector<std::shared_ptr<Material>> mats_;  // the renderer's own instances, from the first frame
+    bool turned_ = true;   // may stand turned (placed or spun in coin frenzy) until straightened
+    float bloom_ = -1;     // the "_Bloom" the materials were last given; -1 before the first
 };
 
 }  // namespace up
