@@ -85,6 +85,7 @@ void Scene::Destroy(Object* obj, float delay) {
             return;
         }
         c->markedForDestroy_ = true;
+        loneMarked_ = true;
     }
     destroyPending_ = true;
 }
@@ -348,8 +349,13 @@ void Scene::DestroyTree(GameObject* go) {
 void Scene::DestroyNow() {
     if (!destroyPending_) return;
     destroyPending_ = false;
+    // Lone components are rare: without one, steps 1 and 3's per-object
+    // sweep have nothing to find.
+    const bool lone = loneMarked_;
+    loneMarked_ = false;
     // 1. Lone components on surviving objects.
     for (auto& o : objects_) {
+        if (!lone) break;
         if (o->markedForDestroy_) continue;
         auto& comps = o->components_;
         for (auto& c : comps) {
@@ -376,10 +382,11 @@ void Scene::DestroyNow() {
     std::erase_if(fixedUpdaters_, marked);
     for (TypeIndex& index : typeIndexes_)
         std::erase_if(index.members, [](Component* c) { return c->markedForDestroy_; });
-    for (auto& o : objects_) {
-        if (o->markedForDestroy_) continue;
-        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->markedForDestroy_; });
-    }
+    if (lone)
+        for (auto& o : objects_) {
+            if (o->markedForDestroy_) continue;
+            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->markedForDestroy_; });
+        }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->markedForDestroy_; });
     std::erase_if(keepOnLoad_, [](ObjectId id) { return !ObjectRegistry::Find(id); });
 }

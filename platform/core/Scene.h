@@ -180,6 +180,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<ObjectId> keepOnLoad_;
     bool destroyPending_ = false;
+    bool loneMarked_ = false;  // a component was destroyed on its own since the last DestroyNow
     int pendingLoad_ = -1;
     int activeSceneIndex_ = -1;
     std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> systems_;
