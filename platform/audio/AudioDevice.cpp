@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/MixLimiter.h"
 #include "platform/core/Host.h"
 #include "platform/core/Log.h"
 
@@ -66,6 +67,12 @@ void OnChannelFinished(int channel) {
     if (channel >= 0 && channel < AudioDevice::kVoices) S().voices[std::size_t(channel)].finished.store(true);
 }
 
+// Runs on the mixer's audio thread after every voice is summed (at half
+// level): the whole buffer back to full level, softly limited.
+void LimitMix(void*, Uint8* stream, int len) {
+    MixLimiter::Apply(reinterpret_cast<std::int16_t*>(stream), std::size_t(len) / sizeof(std::int16_t));
+}
+
 void RunSilent(const std::string& why) {
     State& s = S();
     if (!s.toldSilent) Log::Info("audio: running silent (" + why + ")");
@@ -122,7 +129,8 @@ bool AudioDevice::Open(bool wantOutput) {
     }
     Mix_AllocateChannels(kVoices + 1);  // the last one carries the loop
     Mix_ChannelFinished(OnChannelFinished);
-    Mix_MasterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
+    Mix_SetPostMix(LimitMix, nullptr);
+    Mix_MasterVolume(s.muted ? 0 : MixLimiter::kHeadroomVolume);
     s.audible = true;
     const char* name = SDL_GetCurrentAudioDriver();
     Log::Info(std::string("audio: ") + std::to_string(AudioClip::kRate) + " Hz stereo on " + (name ? name : "?"));
@@ -136,6 +144,7 @@ void AudioDevice::Close() {
         Mix_HaltChannel(-1);
         Update();
         Mix_ChannelFinished(nullptr);
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -149,7 +158,7 @@ bool AudioDevice::IsAudible() { return S().audible; }
 void AudioDevice::SetMuted(bool muted) {
     State& s = S();
     s.muted = muted;
-    if (s.audible) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    if (s.audible) Mix_MasterVolume(muted ? 0 : MixLimiter::kHeadroomVolume);
 }
 
 bool AudioDevice::Muted() { return S().muted; }
