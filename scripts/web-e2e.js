@@ -250,6 +250,9 @@ async function main() {
       return;
     }
 
+    // The tutorial goes on within the first frames, not always on the very first.
+    await page.waitFor("window.upshift.state().summary.includes('tutorial=1')", 5000);
+    st = await page.state();
     check(st.tutorial === 1 && st.moving === 0, 'a first launch shows the tutorial over a standing road', st.summary);
     const tutorialShot = await page.screenshot('web_tutorial.png');
     check(distinctColours(tutorialShot) > 40, 'the tutorial screenshot is not blank', `${distinctColours(tutorialShot)} colours`);
