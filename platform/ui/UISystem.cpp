@@ -176,10 +176,65 @@ void UpdateHover(GameObject* hit, const PointerEventData& ev) {
 
 // ---- drawing ------------------------------------------------------------
 
-void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const std::vector<Shadow*>& shadows) {
+// True when `m` (local units -> screen pixels) maps axis to axis, unrotated and not collapsed.
+bool AxisAligned(const glm::mat3& m) {
+    const float eps = 1e-5f * (std::abs(m[0][0]) + std::abs(m[1][1]));
+    return std::abs(m[0][1]) <= eps && std::abs(m[1][0]) <= eps && std::abs(m[0][0]) > eps && std::abs(m[1][1]) > eps;
+}
+
+// `screen` (pixels) as a rect in the local units of `toScreen`, when that maps
+// axis to axis; false otherwise.
+bool ScreenToLocalRect(const glm::mat3& toScreen, const Rect& screen, Rect& out) {
+    if (!AxisAligned(toScreen)) return false;
+    const glm::mat3 inv = glm::inverse(toScreen);
+    Vector2 a = Vector2(inv * glm::vec3(screen.min(), 1)), b = Vector2(inv * glm::vec3(screen.max(), 1));
+    out = Rect::MinMax(glm::min(a, b), glm::max(a, b));
+    return out.width > 0 && out.height > 0;
+}
+
+// The screen pixels that `next`, drawn right after its earlier sibling, paints
+// opaquely with its own first graphic: the opaque centre of a sliced image at
+// full alpha, shrunk by half a pixel so that only pixels it surely covers are
+// left out under it. False when it covers nothing for sure (inactive, faded,
+// masked, rotated, or not such an image).
+bool OpaqueCover(Transform& next, float alpha, Rect& out) {
+    GameObject& go = next.gameObject();
+    if (!go.activeInHierarchy()) return false;
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    if (!rt) return false;
+    const RectTransform::Parts& p = rt->parts();
+    if (p.mask && p.mask->enabled()) return false;
+    for (CanvasGroup* g : p.groups)
+        if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    Graphic* first = nullptr;
+    for (Graphic* g : p.graphics)
+        if (g->enabled() && !g->IsMarkedForDestroy()) {
+            first = g;
+            break;
+        }
+    Rect local;
+    if (!first || first->tint.a * alpha < 1.0f || !first->OpaqueInterior(*rt, local)) return false;
+    const glm::mat3& m = rt->localToScreenMatrix();
+    if (!AxisAligned(m)) return false;
+    Vector2 a = Vector2(m * glm::vec3(local.min(), 1)), b = Vector2(m * glm::vec3(local.max(), 1));
+    out = Rect::MinMax(glm::min(a, b) + Vector2(0.5f), glm::max(a, b) - Vector2(0.5f));
+    return out.width > 0 && out.height > 0;
+}
+
+// `cover`: screen pixels that the element drawn next paints opaquely (or
+// null); the graphic leaves them out, and so do its shadows when the graphic
+// itself hides nothing.
+void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const std::vector<Shadow*>& shadows,
+                 const Rect* cover) {
     mb.tint = g.tint;
+    Rect coverLocal;
+    const bool hasCover = cover && ScreenToLocalRect(mb.matrix, *cover, coverLocal);
     // Shadows leave out what the graphic, drawn over them, hides anyway.
     mb.hasHole = !shadows.empty() && g.tint.a * mb.alpha >= 1.0f && g.OpaqueInterior(rt, mb.hole);
+    if (!mb.hasHole && hasCover && !shadows.empty()) {
+        mb.hasHole = true;
+        mb.hole = coverLocal;
+    }
     for (Shadow* sh : shadows) {
         if (!sh->enabled()) continue;
         mb.overrideColor = true;
@@ -203,8 +258,10 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const s
         mb.overrideColor = false;
         mb.offset = {0, 0};
     }
-    mb.hasHole = false;
+    mb.hasHole = hasCover;
+    mb.hole = coverLocal;
     g.Populate(mb, rt);
+    mb.hasHole = false;
     mb.tint = {1, 1, 1, 1};
 }
 
@@ -221,7 +278,8 @@ UIRect CutScissor(const Rect& r, bool has, const UIRect& current) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-void DrawTree(UIMeshBuilder& mb, Transform& t, float alpha) {
+// `cover`: see DrawGraphic; it holds for this element's own graphics only.
+void DrawTree(UIMeshBuilder& mb, Transform& t, float alpha, const Rect* cover = nullptr) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
     const bool hadScissor = mb.hasScissor;
@@ -239,10 +297,17 @@ void DrawTree(UIMeshBuilder& mb, Transform& t, float alpha) {
             mb.matrix = rt->localToScreenMatrix();
             mb.alpha = alpha;
             for (Graphic* g : p.graphics)
-                if (g->enabled() && !g->IsMarkedForDestroy()) DrawGraphic(mb, *g, *rt, p.shadows);
+                if (g->enabled() && !g->IsMarkedForDestroy()) DrawGraphic(mb, *g, *rt, p.shadows, cover);
         }
     }
-    for (Transform* c : t.children()) DrawTree(mb, *c, alpha);
+    // What the next child paints opaquely over a child (a button's face over
+    // its lip) is left out of that child: the picture is the same.
+    const auto& kids = t.children();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        Rect next;
+        const bool covered = i + 1 < kids.size() && OpaqueCover(*kids[i + 1], alpha, next);
+        DrawTree(mb, *kids[i], alpha, covered ? &next : nullptr);
+    }
     mb.hasScissor = hadScissor;
     mb.scissor = oldScissor;
 }

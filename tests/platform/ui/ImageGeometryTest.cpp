@@ -216,6 +216,79 @@ TEST(ImageGeometry, ShadowLeavesOutWhatAnOpaqueSlicedImageHides) {
     EXPECT_GT(shadowArea(l), copies * 4 * 200 * 2.0f) << "the ring round the centre stays";
 }
 
+TEST(ImageGeometry, AnOpaqueFaceDrawnNextHidesTheLipUnderIt) {
+    // A button: a darker lip with a soft shadow, then the face, a little
+    // higher, over it. The lip (and its shadow) may leave out the face's
+    // centre cell, which the face paints opaquely right after; whenever the
+    // face might show anything of the lip there, the lip is drawn whole.
+    struct Case {
+        const char* what;
+        float faceAlpha, faceTint, groupAlpha, faceRotation;
+        bool faceFirst, faceInactive, covered;
+    };
+    const Case cases[] = {
+        {"opaque face drawn next", 1, 1, 1, 0, false, false, true},
+        {"translucent face colour", 0.9f, 1, 1, 0, false, false, false},
+        {"face tinted translucent (disabled button)", 1, 0.5f, 1, 0, false, false, false},
+        {"face under a faded group", 1, 1, 0.5f, 0, false, false, false},
+        {"rotated face", 1, 1, 1, 30, false, false, false},
+        {"face drawn before the lip", 1, 1, 1, 0, true, false, false},
+        {"inactive face", 1, 1, 1, 0, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::UITestScene ui;
+        std::string error;
+        SpritePtr rounded = AssetCache<Sprite>::Get("RoundedRect", error);
+        ASSERT_TRUE(rounded) << error;
+        GameObject* button = ui.Element("Button", nullptr, {.5f, .5f}, {400, 400});
+        auto addImage = [&](const char* name, Vector2 pos, Color col) {
+            GameObject* go = ui.Element(name, &button->transform(), {.5f, .5f}, {400, 400}, pos);
+            Image* img = go->AddComponent<Image>();
+            img->sprite = rounded;
+            img->type = ImageType::Sliced;
+            img->color = col;
+            return img;
+        };
+        auto addLip = [&] {
+            Image* lip = addImage("Lip", {0, -16}, {0, 0, 1, 1});
+            auto* sh = lip->gameObject().AddComponent<Shadow>();
+            sh->effectColor = {0, 0, 0.5f, 0.5f};
+            sh->effectDistance = {0, -8};
+            sh->softness = 4;
+            return lip;
+        };
+        Image* face = nullptr;
+        if (c.faceFirst) face = addImage("Face", {0, 0}, {1, 1, 1, c.faceAlpha});
+        addLip();
+        if (!c.faceFirst) face = addImage("Face", {0, 0}, {1, 1, 1, c.faceAlpha});
+        face->tint = {1, 1, 1, c.faceTint};
+        if (c.groupAlpha < 1) face->gameObject().AddComponent<CanvasGroup>()->alpha = c.groupAlpha;
+        if (c.faceRotation != 0) face->transform().SetLocalRotation(Quaternion(glm::radians(Vector3(0, 0, c.faceRotation))));
+        if (c.faceInactive) face->gameObject().SetActive(false);
+
+        UIDrawList l;
+        UISystem::Build(ui.scene, ui.screen, l);
+        // The lip's own triangles are pure blue (its shadow keeps leaving out
+        // the lip's own centre, as above). The face's centre cell in pixels:
+        // its 200-pixel rect less the 20-pixel borders, less half a pixel.
+        float lipArea = 0;
+        bool underCentre = false;
+        const Rect centre = Rect::MinMax({190.5f, 400.5f}, {349.5f, 559.5f});
+        for (size_t i = 0; i + 2 < l.indices.size(); i += 3) {
+            const UIVertex& v0 = l.vertices[l.indices[i]];
+            if (v0.color != Color(0, 0, 1, 1)) continue;
+            lipArea += TriangleArea(l, uint32_t(i), 3);
+            Vector2 mid = (v0.position + l.vertices[l.indices[i + 1]].position + l.vertices[l.indices[i + 2]].position) / 3.0f;
+            underCentre |= mid.x > centre.x && mid.x < centre.x + centre.width && mid.y > centre.y &&
+                           mid.y < centre.y + centre.height;
+        }
+        const float lipWhole = 200 * 200;  // pixels
+        EXPECT_EQ(underCentre, !c.covered) << "a lip triangle under the face's centre";
+        EXPECT_NEAR(lipArea, c.covered ? lipWhole - centre.width * centre.height : lipWhole, 1.0f);
+    }
+}
+
 TEST(ImageGeometry, GroupAlphaAndInactiveObjects) {
     ImageScene ui;
     auto* group = ui.canvasObject->AddComponent<CanvasGroup>();
