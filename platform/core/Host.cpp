@@ -2,7 +2,12 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#else
+#include <sched.h>
 #endif
+
+#include <algorithm>
+#include <thread>
 
 namespace up {
 
@@ -16,6 +21,16 @@ bool HostHasDevices(std::string& why) {
 #endif
     (void)why;
     return true;
+}
+
+int HostUsableCores() {
+#ifdef __EMSCRIPTEN__
+    return 1;
+#else
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+#endif
 }
 
 }  // namespace up

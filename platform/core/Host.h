@@ -12,4 +12,9 @@ namespace up {
 // device may still fail, and says why itself.
 bool HostHasDevices(std::string& why);
 
+// How many threads may usefully work at once: the cores this process may run
+// on (its affinity, so a pinned run counts its own), at least 1. Always 1 in a
+// WebAssembly build, which is built without threads.
+int HostUsableCores();
+
 }  // namespace up

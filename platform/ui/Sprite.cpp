@@ -1,7 +1,6 @@
 #include "platform/ui/Sprite.h"
 #include "platform/content/ContentJson.h"
 
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/InstantiateContext.h"
+#include "platform/core/Host.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/SpriteGenerator.h"
@@ -90,12 +90,6 @@ std::map<std::string, Drawn>& Ahead() {
     return drawn;
 }
 
-int UsableCores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 }  // namespace
 
 void Sprite::GenerateAhead(const std::string& contentDir) {
@@ -122,7 +116,7 @@ void Sprite::GenerateAhead(const std::string& contentDir) {
             drawn[i].ok = SpriteGenerator::Generate(todo[i].second, drawn[i].image, drawn[i].error);
     };
     std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min<int>(UsableCores(), 8); ++t) helpers.emplace_back(work);
+    for (int t = 1; t < std::min(HostUsableCores(), 8); ++t) helpers.emplace_back(work);
     work();
     for (std::thread& t : helpers) t.join();
     for (size_t i = 0; i < todo.size(); ++i) Ahead()[todo[i].first] = std::move(drawn[i]);
