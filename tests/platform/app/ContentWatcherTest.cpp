@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/app/ContentWatcher.h"
+#include "tests/platform/WasmLimits.h"
 
 using namespace up;
 namespace fs = std::filesystem;
@@ -48,6 +49,7 @@ public:
 };
 
 TEST_F(ContentWatcherTest, AnEditorsDoubleWriteIsOneChange) {
+    UPSHIFT_SKIP_IN_WASM("file times set with last_write_time do not reach node's file system, so every rewrite looks untouched");
     EXPECT_EQ(PollBetween(0, 1), 0) << "nothing changed";
     Write("prefabs/CoinPrefab.json", "", 1);  // truncate, then write: what many editors do
     EXPECT_EQ(PollBetween(1.25, 1.25), 0) << "seen, but not settled";
@@ -58,6 +60,7 @@ TEST_F(ContentWatcherTest, AnEditorsDoubleWriteIsOneChange) {
 }
 
 TEST_F(ContentWatcherTest, WhatCountsAsAChange) {
+    UPSHIFT_SKIP_IN_WASM("file times set with last_write_time do not reach node's file system, so every rewrite looks untouched");
     struct Case {
         const char* what;
         std::function<void(ContentWatcherTest&)> act;

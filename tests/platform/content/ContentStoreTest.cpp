@@ -10,6 +10,7 @@
 
 #include "platform/content/ContentStore.h"
 #include "platform/content/InstantiateContext.h"
+#include "tests/platform/WasmLimits.h"
 
 using namespace up;
 namespace fs = std::filesystem;
@@ -53,6 +54,7 @@ TEST(ContentStore, CachesBelongToTheirStore) {
 }
 
 TEST(ContentStore, AReloadTakesOverOnlyUnchangedFiles) {
+    UPSHIFT_SKIP_IN_WASM("file times set with last_write_time do not reach node's file system, so every rewrite looks untouched");
     fs::path dir = fs::temp_directory_path() / ("upshift-store-file-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string file = (dir / "Coin.json").string();
