@@ -354,17 +354,16 @@ void Scene::DestroyNow() {
     const bool lone = loneMarked_;
     loneMarked_ = false;
     // 1. Lone components on surviving objects.
-    for (auto& o : objects_) {
-        if (!lone) break;
-        if (o->markedForDestroy_) continue;
-        auto& comps = o->components_;
-        for (auto& c : comps) {
-            if (!c->markedForDestroy_) continue;
-            if (c->onEnableCalled_) { c->onEnableCalled_ = false; c->OnDisable(); }
-            if (c->awoken_) c->OnDestroy();
-            for (auto& cb : onComponentDestroyed) cb(c.get());
+    if (lone)
+        for (auto& o : objects_) {
+            if (o->markedForDestroy_) continue;
+            for (auto& c : o->components_) {
+                if (!c->markedForDestroy_) continue;
+                if (c->onEnableCalled_) { c->onEnableCalled_ = false; c->OnDisable(); }
+                if (c->awoken_) c->OnDestroy();
+                for (auto& cb : onComponentDestroyed) cb(c.get());
+            }
         }
-    }
     // 2. Whole objects, top-most marked object first (it takes its subtree).
     std::vector<GameObject*> tops;
     for (auto& o : objects_) {
@@ -381,7 +380,7 @@ void Scene::DestroyNow() {
     std::erase_if(lateUpdaters_, marked);
     std::erase_if(fixedUpdaters_, marked);
     for (TypeIndex& index : typeIndexes_)
-        std::erase_if(index.members, [](Component* c) { return c->markedForDestroy_; });
+        std::erase_if(index.members, marked);
     if (lone)
         for (auto& o : objects_) {
             if (o->markedForDestroy_) continue;
