@@ -10,6 +10,7 @@
 #include "platform/render/PngImage.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MipLevels.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ShaderLibrary.h"
@@ -348,7 +349,14 @@ uint32_t GLDevice::EnsureTexture(Texture& t) {
     PngImage::FlipRows(w, h, px.data());
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     bool mips = t.mipmaps && w > 1 && h > 1;
-    if (mips) gl.GenerateMipmap(GL_TEXTURE_2D);
+    // Every level down to 1 x 1, made here rather than by glGenerateMipmap (see MipLevels.h).
+    for (int level = 1, lw = w, lh = h; mips && (lw > 1 || lh > 1); ++level) {
+        int nw = 0, nh = 0;
+        px = MipLevels::Halve(px.data(), lw, lh, nw, nh);
+        lw = nw;
+        lh = nh;
+        gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    }
     bool point = t.filterMode == FilterMode::Point;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
