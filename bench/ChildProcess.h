@@ -23,6 +23,7 @@ namespace upbench {
 struct ChildRun {
     bool ok = false;      // started and exited with code 0
     double seconds = 0;   // wall time from spawn to exit
+    std::chrono::steady_clock::time_point spawned;  // just before the spawn
     double peakMB = 0;    // peak resident memory (see above)
     std::string output;   // standard output, with captureOutput
 };
@@ -43,6 +44,7 @@ inline ChildRun RunChild(const std::vector<std::string>& args, bool captureOutpu
     posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
     ChildRun run;
     auto t0 = std::chrono::steady_clock::now();
+    run.spawned = t0;
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&io);

@@ -1,13 +1,22 @@
-// Exec to the first presented frames, as whole processes:
-//   splash_s      the game with --frames 1: its boot scene's splash colour
-//   game_frame_s  the game with --frames 2: the first frame of the game scene
-//   reference_s   the instanced reference (ReferenceScene.h) as a program of
-//                 its own, this binary: exec, the game's window, the cube
-//                 scene's first frame presented, exit
+// Exec to the first presented frames, as whole processes. Each child prints
+// the steady clock's reading (CLOCK_MONOTONIC, shared with this process) just
+// after the frame's swap returned, the game with --timeline, the reference
+// with the same line; a figure is that reading less the moment before the
+// spawn, so exec, linking, start-up and the frame are in it and the exit is not:
+//   splash_present_s  the game's boot frame (the splash colour)
+//   game_present_s    the first frame of the game scene
+//   reference_present_s  the instanced reference (ReferenceScene.h) as a
+//                     program of its own, this binary: the game's window and
+//                     renderer, the cube scene's first frame
+//   ratio_to_reference = game_present_s / reference_present_s
+// and to the child's exit (wall time of the whole process):
+//   splash_s          the game with --frames 1
+//   game_frame_s      the game with --frames 2 (the game scene's first frame)
+//   reference_s       the reference, exit included
+//   exit_ratio_to_reference = game_frame_s / reference_s
 //   exec_floor_s, window_floor_s  the floor: the game with --help (exec,
-//                 dynamic linking, exit) and a bare window's first cleared frame
-// Runs interleave, and each figure is a median of wall times;
-// ratio_to_reference = game_frame_s / reference_s. Needs a display:
+//                     dynamic linking, exit) and a bare window's first cleared frame
+// Runs interleave, and each figure is a median. Needs a display:
 // SDL_VIDEODRIVER=offscreen or xvfb-run. Run: xvfb-run -a build/bench_startup
 #include <benchmark/benchmark.h>
 
@@ -17,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -62,10 +72,20 @@ double WindowFirstFrame() {
     return s;
 }
 
+// Seconds from the spawn of `run` to the steady-clock reading it printed as
+// "timeline <step> <seconds>"; negative when it printed none.
+double StepAfterSpawn(const upbench::ChildRun& run, const std::string& step) {
+    const std::string key = "timeline " + step + " ";
+    size_t at = run.output.find(key);
+    if (at == std::string::npos) return -1;
+    double t = std::strtod(run.output.c_str() + at + key.size(), nullptr);
+    return t - std::chrono::duration<double>(run.spawned.time_since_epoch()).count();
+}
+
 void BM_ExecToFirstFrame(benchmark::State& state) {
     const std::string game = UPSHIFT_BINARY_DIR "/upshift";
     const std::string save = "/tmp/upshift_bench_startup.db";
-    std::vector<double> splashS, gameS, referenceS, floorS, windowS;
+    std::vector<double> splashS, gameS, referenceS, floorS, windowS, splashPresentS, gamePresentS, referencePresentS;
     auto fresh = [&save] {
         for (const char* f : {"", "-wal", "-shm"}) std::filesystem::remove(save + f);
     };
@@ -73,14 +93,25 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
         fresh();
         upbench::ChildRun splash = upbench::RunChild({game, "--seed", "7", "--save", save, "--frames", "1"});
         fresh();
-        upbench::ChildRun first = upbench::RunChild({game, "--seed", "7", "--save", save, "--frames", "2"});
-        upbench::ChildRun reference = upbench::RunChild({"/proc/self/exe", "--reference-first-frame"});
+        upbench::ChildRun first =
+            upbench::RunChild({game, "--seed", "7", "--save", save, "--frames", "2", "--timeline"}, true);
+        upbench::ChildRun reference = upbench::RunChild({"/proc/self/exe", "--reference-first-frame"}, true);
         upbench::ChildRun exec = upbench::RunChild({game, "--help"});
         double w = WindowFirstFrame();
         if (!splash.ok || !first.ok || !reference.ok || !exec.ok || w < 0) {
             state.SkipWithError("the game did not start and present a frame (no display?)");
             return;
         }
+        double splashShown = StepAfterSpawn(first, "scene-0-presented");
+        double gameShown = StepAfterSpawn(first, "scene-1-presented");
+        double referenceShown = StepAfterSpawn(reference, "presented");
+        if (splashShown < 0 || gameShown < 0 || referenceShown < 0) {
+            state.SkipWithError("a child did not say when it presented its frames (--timeline)");
+            return;
+        }
+        splashPresentS.push_back(splashShown);
+        gamePresentS.push_back(gameShown);
+        referencePresentS.push_back(referenceShown);
         splashS.push_back(splash.seconds);
         gameS.push_back(first.seconds);
         referenceS.push_back(reference.seconds);
@@ -96,12 +127,17 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     state.counters["reference_s"] = median(referenceS);
     state.counters["exec_floor_s"] = median(floorS);
     state.counters["window_floor_s"] = median(windowS);
-    state.counters["ratio_to_reference"] = median(gameS) / median(referenceS);
+    state.counters["exit_ratio_to_reference"] = median(gameS) / median(referenceS);
+    state.counters["splash_present_s"] = median(splashPresentS);
+    state.counters["game_present_s"] = median(gamePresentS);
+    state.counters["reference_present_s"] = median(referencePresentS);
+    state.counters["ratio_to_reference"] = median(gamePresentS) / median(referencePresentS);
 }
 BENCHMARK(BM_ExecToFirstFrame)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 // The reference's first frame as a program: the game's window and renderer,
-// the cube scene built and drawn once, presented, everything closed.
+// the cube scene built and drawn once, presented (said on standard output as
+// the game's --timeline says it), everything closed.
 int ReferenceFirstFrame() {
     up::RegisterRenderTypes();
     up::RegisterUITypes();
@@ -112,7 +148,12 @@ int ReferenceFirstFrame() {
     if (!window.Create(up::WindowOptions{}, error) || !up::Renderer::Init(window, error)) return 1;
     {
         auto scene = up::bench::BuildReferenceScene(up::bench::ReferenceKind::Cubes);
-        up::bench::DrawReferenceFrame(*scene, [&window] { window.Swap(); });
+        up::bench::DrawReferenceFrame(*scene, [&window] {
+            window.Swap();
+            std::printf("timeline presented %.6f\n",
+                        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+            std::fflush(stdout);
+        });
     }
     up::Renderer::Shutdown();
     return 0;

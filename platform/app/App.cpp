@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include <unistd.h>
@@ -38,6 +40,7 @@
 #include "platform/ui/RegisterUITypes.h"
 #include "platform/ui/UISystem.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/core/Host.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -111,8 +114,8 @@ AdOverlayView ToView(const TestAdOverlay& o) {
 
 // The program's frame: the test-ad overlay takes presses on it and counts
 // down after input; with a window, the scene, the interface and the overlay
-// are drawn and presented.
-FrameOptions ProgramFrame(TestAdProvider& ads, Window* window) {
+// are drawn and presented, and `presented` (may be empty) hears of it.
+FrameOptions ProgramFrame(TestAdProvider& ads, Window* window, std::function<void(Scene&)> presented) {
     FrameOptions o;
     o.afterInput = [&ads](float frameSeconds) {
         if (Pointer::pressedThisFrame && Screen::width > 0 && Screen::height > 0 &&
@@ -122,11 +125,12 @@ FrameOptions ProgramFrame(TestAdProvider& ads, Window* window) {
         ads.Update(frameSeconds);
     };
     if (window)
-        o.render = [&ads, window](Scene& scene) {
+        o.render = [&ads, window, presented = std::move(presented)](Scene& scene) {
             Renderer::RenderFrame(scene);
             UISystem::SetAdOverlay(ToView(ads.Overlay()));
             UISystem::Render(scene);
             window->Swap();
+            if (presented) presented(scene);
         };
     return o;
 }
@@ -146,6 +150,14 @@ struct Engine::Impl {
     std::unique_ptr<DesktopNotifications> notifications;
     std::unique_ptr<SdlBrowser> browser;
     std::unique_ptr<LoadedContent> content;
+    // Start-up work done beside the main thread's (see Start): the content
+    // load while the window opens, the audio device while the rest starts.
+    std::thread contentLoader;
+    bool contentLoaded = false;
+    std::string contentError;
+    std::chrono::steady_clock::time_point contentDone;
+    std::thread audioOpener;
+    std::set<int> presentedScenes;  // --timeline: scenes whose first frame has been presented
     ContentReload reload;  // F5 and --watch
     Window window;
     Window* win = nullptr;
@@ -154,6 +166,7 @@ struct Engine::Impl {
     bool fixedStep = true;
     bool paced = false;  // a window without vsync, not --uncapped
     FramePacer pacer;
+    bool sceneLoaded = false;  // a scene was built since the last NextFrameSeconds
     bool paused = false;
     bool stopped = false;
     long long frame = 0;
@@ -177,8 +190,14 @@ struct Engine::Impl {
     // The steps of Start, in order; each false with the reason and exit code.
     bool OpenSave(std::string& error, int& exitCode);
     bool StartServices(std::string& error, int& exitCode);
-    bool LoadContent(const char* argv0, std::string& error, int& exitCode);
-    bool OpenWindow(std::string& error, int& exitCode);
+    void BeginContentLoad(const char* argv0, bool beside);
+    bool FinishContentLoad(std::string& error, int& exitCode);
+    bool OpenWindow(std::string& error);
+    void BeginAudioOpen(bool beside);
+    void FinishAudioOpen();
+    bool StartRenderer(std::string& error, int& exitCode);
+    // --timeline: `step` and the steady clock's reading at `when`, in seconds.
+    void Mark(const char* step, std::chrono::steady_clock::time_point when = std::chrono::steady_clock::now()) const;
     void LoadBootScene();
     void BuildBootScene();
     void DestroyAllObjects();
@@ -188,6 +207,9 @@ struct Engine::Impl {
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
 
 Engine::~Engine() {
+    // A start refused half-way may leave its helpers running: they end first.
+    if (impl_->contentLoader.joinable()) impl_->contentLoader.join();
+    impl_->FinishAudioOpen();
     Stop();
     impl_->scene.reset();
     AudioDevice::Close();
@@ -251,8 +273,10 @@ bool Engine::Impl::StartServices(std::string& error, int& exitCode) {
     return true;
 }
 
-// 3. Content: every type first, then every file, refused whole when broken.
-bool Engine::Impl::LoadContent(const char* argv0, std::string& error, int& exitCode) {
+// 3. Content: every type first, then every file. With `beside`, the files
+// load on a thread of their own while the main thread opens the window; the
+// loader touches nothing the window does.
+void Engine::Impl::BeginContentLoad(const char* argv0, bool beside) {
     static bool registered = false;
     if (!registered) {
         RegisterRenderTypes();
@@ -270,9 +294,26 @@ bool Engine::Impl::LoadContent(const char* argv0, std::string& error, int& exitC
     Texture::SetKeepPixels(!cl.headless);
     AudioClip::SetKeepSamples(!cl.headless);
     content = std::make_unique<LoadedContent>();
-    if (!content->Load(contentDir, nullptr, error)) return Refuse(error, exitCode, "broken content: " + error, 4);
+    auto load = [this, contentDir] {
+        try {
+            contentLoaded = content->Load(contentDir, nullptr, contentError);
+        } catch (const std::exception& e) {  // a thread can't throw to Start: still one line, still refused
+            contentLoaded = false;
+            contentError = std::string("cannot read the content: ") + e.what();
+        }
+        contentDone = std::chrono::steady_clock::now();
+    };
+    if (beside) contentLoader = std::thread(load);
+    else load();
+}
+
+// Refused whole when broken, whatever else came up meanwhile.
+bool Engine::Impl::FinishContentLoad(std::string& error, int& exitCode) {
+    if (contentLoader.joinable()) contentLoader.join();
+    Mark("content", contentDone);
+    if (!contentLoaded) return Refuse(error, exitCode, "broken content: " + contentError, 4);
     ContentStore::MakeCurrent(&content->store);
-    Log::Info("content loaded from " + contentDir + " in " + std::to_string(int(content->loadMs)) + " ms");
+    Log::Info("content loaded from " + content->store.dir + " in " + std::to_string(int(content->loadMs)) + " ms");
     Platform::settings = &content->loader.settings();
     if (cl.report) Platform::reportLine = [](const std::string& line) {
         std::fputs(line.c_str(), stdout);
@@ -280,22 +321,46 @@ bool Engine::Impl::LoadContent(const char* argv0, std::string& error, int& exitC
         std::fflush(stdout);
     };
     else Platform::reportLine = nullptr;
-    AudioDevice::Open(!cl.headless);
     return true;
 }
 
-// 4. The window (none when headless). Screenshots and --frames runs step a
-// fixed 1/60 s per frame so that frame N shows the same moment every time.
-bool Engine::Impl::OpenWindow(std::string& error, int& exitCode) {
-    if (!cl.headless) {
-        WindowOptions wo;
-        wo.width = cl.width;
-        wo.height = cl.height;
-        wo.gles = cl.gles;
-        if (!window.Create(wo, error)) return Refuse(error, exitCode, "cannot open the window: " + error + " (try --headless)", 5);
+// 4. The window (none when headless), before its renderer: the renderer
+// shares tables with the content loader and starts once content is in.
+bool Engine::Impl::OpenWindow(std::string& error) {
+    if (cl.headless) return true;
+    WindowOptions wo;
+    wo.width = cl.width;
+    wo.height = cl.height;
+    wo.gles = cl.gles;
+    if (!window.Create(wo, error)) return false;
+    win = &window;
+    Mark("window");
+    return true;
+}
+
+// 5. The audio device. Probing the sound system can take a tenth of a
+// second on a machine without one, so with `beside` it opens on a thread
+// of its own; it is started after the window (SDL's subsystems start one at
+// a time) and done before any scene runs.
+void Engine::Impl::BeginAudioOpen(bool beside) {
+    auto open = [wanted = !cl.headless] { AudioDevice::Open(wanted); };
+    if (beside) audioOpener = std::thread(open);
+    else open();
+}
+
+void Engine::Impl::FinishAudioOpen() {
+    if (!audioOpener.joinable()) return;
+    audioOpener.join();
+    Mark("audio");
+}
+
+// 6. The renderer. Screenshots and --frames runs step a fixed 1/60 s per
+// frame so that frame N shows the same moment every time.
+bool Engine::Impl::StartRenderer(std::string& error, int& exitCode) {
+    if (win) {
         if (!Renderer::Init(window, error)) return Refuse(error, exitCode, "cannot start the renderer: " + error, 5);
         Renderer::SetOverdrawView(cl.overdraw);
-        win = &window;
+        Mark("renderer");
     }
     Screen::SetSafeAreaInsets(float(cl.safeTop), float(cl.safeBottom));
     fixedStep = cl.headless || !cl.screenshotPath.empty() || cl.frames >= 0;
@@ -304,8 +369,14 @@ bool Engine::Impl::OpenWindow(std::string& error, int& exitCode) {
     return true;
 }
 
+void Engine::Impl::Mark(const char* step, std::chrono::steady_clock::time_point when) const {
+    if (!cl.timeline) return;
+    std::printf("timeline %s %.6f\n", step, std::chrono::duration<double>(when.time_since_epoch()).count());
+    std::fflush(stdout);
+}
+
 // Replay, before anything: the recording, its flags as the run's, and a
-// scratch save. Display flags (--headless, --gles, --screenshot, --uncapped,
+// scratch save. Display flags (--headless, --gles, --screenshot, --uncapped, --timeline,
 // --overdraw, --report) and --content come from the replay's own command line.
 bool Engine::Impl::PrepareReplay(const CommandLine& given, std::string& error, int& exitCode) {
     replayPath = given.replayPath;
@@ -332,6 +403,7 @@ bool Engine::Impl::PrepareReplay(const CommandLine& given, std::string& error, i
     rec.gles = given.gles;
     rec.uncapped = given.uncapped;
     rec.overdraw = given.overdraw;
+    rec.timeline = given.timeline;
     rec.screenshotPath = given.screenshotPath;
     rec.atFrame = given.atFrame;
     rec.report = rec.report || given.report;
@@ -426,7 +498,15 @@ void Engine::Impl::InstallInputHooks() {
 // 5. The boot scene, which loads the game scene.
 void Engine::Impl::LoadBootScene() {
     BuildBootScene();
-    frameOptions = ProgramFrame(*ads, win);
+    std::function<void(Scene&)> presented;
+    if (cl.timeline)
+        presented = [this](Scene& shown) {
+            int index = shown.activeSceneIndex();
+            if (index < 0 || presentedScenes.contains(index)) return;
+            presentedScenes.insert(index);
+            Mark(("scene-" + std::to_string(index) + "-presented").c_str());
+        };
+    frameOptions = ProgramFrame(*ads, win, std::move(presented));
     last = std::chrono::steady_clock::now();
 }
 
@@ -434,7 +514,10 @@ void Engine::Impl::BuildBootScene() {
     scene = std::make_unique<Scene>();
     Scene::SetCurrent(scene.get());
     ContentLoader* contentLoader = &content->loader;
-    scene->sceneLoader = [contentLoader](Scene& s, int index) { return contentLoader->BuildScene(s, index); };
+    scene->sceneLoader = [contentLoader, this](Scene& s, int index) {
+        sceneLoaded = true;
+        return contentLoader->BuildScene(s, index);
+    };
     scene->LoadScene(0);
     scene->EndFrame();
 }
@@ -450,6 +533,7 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     m.cl = cl;
     m.hooks = hooks;
     m.argv0 = argv0;
+    m.Mark("start");
     if (!cl.replayPath.empty() && !m.PrepareReplay(cl, error, exitCode)) return false;
     // SDL turns SIGINT/SIGTERM into a quit event, which only a window reads;
     // without one the signal must keep its default action, or a headless run
@@ -461,9 +545,26 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     m.seed = m.cl.seedGiven ? m.cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     EngineContext::Reset(m.seed);
     if (!m.OpenSave(error, exitCode) || (m.replay && !m.FillScratchSave(error, exitCode)) ||
-        (!m.cl.recordPath.empty() && !m.StartRecording(error, exitCode)) || !m.StartServices(error, exitCode) ||
-        !m.LoadContent(argv0, error, exitCode) || !m.OpenWindow(error, exitCode))
+        (!m.cl.recordPath.empty() && !m.StartRecording(error, exitCode)) || !m.StartServices(error, exitCode))
         return false;
+    // With a window the main thread opens it while the content loads, then
+    // the audio device opens while the renderer starts; headless (and with
+    // one core, or in a WebAssembly build) each step runs in turn.
+    // Until the content is known good, what the steps beside it say waits: a
+    // refused start says only why.
+    const bool beside = !m.cl.headless && HostUsableCores() > 1;
+    if (beside) Log::HoldInfo();
+    m.BeginContentLoad(argv0, beside);
+    std::string windowError;
+    const bool windowOpen = m.OpenWindow(windowError);
+    if (windowOpen && beside) m.BeginAudioOpen(true);
+    const bool contentOk = m.FinishContentLoad(error, exitCode);
+    if (beside) Log::ReleaseInfo(contentOk);
+    if (!contentOk) return false;
+    if (!windowOpen) return Refuse(error, exitCode, "cannot open the window: " + windowError + " (try --headless)", 5);
+    if (!beside) m.BeginAudioOpen(false);
+    if (!m.StartRenderer(error, exitCode)) return false;
+    m.FinishAudioOpen();
     if (m.replay) {
         std::uint64_t now = HashContentFolder(FindContentDir(m.cl, hooks, argv0));
         if (now != m.replay->header.contentHash)
@@ -513,6 +614,8 @@ bool Engine::Impl::Reload(std::string& error) {
 }
 
 float Engine::NextFrameSeconds() {
+    if (impl_->sceneLoaded) impl_->pacer.Restart();  // a new scene shows as soon as it is built
+    impl_->sceneLoaded = false;
     if (impl_->paced)
         std::this_thread::sleep_for(impl_->pacer.Wait(std::chrono::steady_clock::now(), Application::targetFrameRate));
     auto now = std::chrono::steady_clock::now();

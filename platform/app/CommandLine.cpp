@@ -34,6 +34,8 @@ std::string CommandLine::Usage() {
            "  --replay FILE           run a recording again; --save PATH names its scratch save\n"
            "  --uncapped              no pacing to 60 frames a second where the window has no vsync\n"
            "  --overdraw              show shaded fragments per pixel as heat colours (F4 toggles)\n"
+           "  --timeline              print when each start-up step ends and each scene's first frame\n"
+           "                          is presented, as steady-clock seconds (CLOCK_MONOTONIC)\n"
            "  --watch                 reload the content folder when one of its files changes (F5 by hand)\n"
            "  --help                  this text\n";
 }
@@ -58,6 +60,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& o, std::
         else if (a == "--uncapped") o.uncapped = true;
         else if (a == "--overdraw") o.overdraw = true;
         else if (a == "--watch") o.watch = true;
+        else if (a == "--timeline") o.timeline = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;

@@ -30,6 +30,7 @@ struct CommandLine {
     bool uncapped = false;        // a window without vsync is not paced to the target frame rate (benchmarks)
     bool watch = false;           // reload the content folder when one of its files changes
     bool overdraw = false;        // start with the overdraw view on (F4 toggles it)
+    bool timeline = false;        // print when start-up steps end and scenes first show, on stdout
     bool help = false;
 
     // Parses argv; false with a one-line `error` on a bad flag or value.

@@ -15,6 +15,9 @@ public:
     // How long to wait, from `now`, before the next frame starts at `framesPerSecond`
     // (<= 0: unpaced, no wait).
     Clock::duration Wait(Clock::time_point now, int framesPerSecond);
+    // The next frame starts at once, and the cadence counts from it (after a
+    // scene load: its first frame is not held back to the old cadence).
+    void Restart() { next_ = {}; }
 
 private:
     Clock::time_point next_{};  // earliest start of the coming frame; epoch = none yet

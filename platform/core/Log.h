@@ -14,6 +14,12 @@ void Error(std::string_view msg);
 void ErrorOnce(std::string_view key, std::string_view msg);
 // Silences Info (headless runs keep standard output for reports).
 void SetQuiet(bool quiet);
+// While held, Info lines (from any thread) wait instead of printing: start-up
+// holds them until its content is known good, so that a refused start says
+// only why. ReleaseInfo prints what waited, in order, or drops it, and ends
+// the hold. Warnings and errors never wait.
+void HoldInfo();
+void ReleaseInfo(bool print);
 
 [[noreturn]] void AssertFailed(const char* cond, const char* msg, const char* file, int line);
 

@@ -33,6 +33,17 @@ TEST(FramePacer, KeepsASteadyCadenceAndNeverRushesToCatchUp) {
     }
 }
 
+TEST(FramePacer, ARestartStartsTheNextFrameAtOnceAndKeepsCadenceFromIt) {
+    FramePacer pacer;
+    FramePacer::Clock::time_point t{hours(1)};
+    auto at = [&](double ms) { return t + duration_cast<FramePacer::Clock::duration>(duration<double, std::milli>(ms)); };
+    auto waitMs = [](FramePacer::Clock::duration d) { return duration<double, std::milli>(d).count(); };
+    EXPECT_NEAR(waitMs(pacer.Wait(at(0), 60)), 0, 0.01);
+    pacer.Restart();
+    EXPECT_NEAR(waitMs(pacer.Wait(at(4), 60)), 0, 0.01) << "not held to 16.67 ms after the frame before";
+    EXPECT_NEAR(waitMs(pacer.Wait(at(6), 60)), 14.667, 0.01) << "the cadence counts from the restarted frame";
+}
+
 TEST(FramePacer, ANonPositiveRateIsUnpaced) {
     FramePacer pacer;
     FramePacer::Clock::time_point t{hours(1)};
