@@ -674,6 +674,17 @@ void Engine::Stop() {
     if (m.recorder) m.recorder->Finish();
 }
 
+void Engine::CloseFiles() {
+    Impl& m = *impl_;
+    if (m.recorder) m.recorder->Finish();
+    EngineContext::Install({});
+    Platform::store = nullptr;
+    m.notifications.reset();
+    m.analytics.reset();
+    m.store.reset();
+    m.db.reset();
+}
+
 int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
     CommandLine cl;
     std::string error;
@@ -702,6 +713,14 @@ int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
         std::string summary = line;
         if (hooks.summary) summary += " " + hooks.summary();
         std::printf("%s\n", summary.c_str());
+    }
+    if (engine->window()) {
+        // Stop has run every quit and destroy hook and the save holds every
+        // write; tearing down the GL driver, the window and the content piece
+        // by piece would only keep a closed game on screen (~10 ms and more).
+        engine->CloseFiles();
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
     return 0;
 }

@@ -37,6 +37,11 @@ public:
     float NextFrameSeconds();
     // Quit hooks, teardown of objects while GL is still there.
     void Stop();
+    // After Stop, for a program that ends right away: the save (each write
+    // already committed) and the recording are closed, and the analytics,
+    // notifications and store let go of them. The window, the driver and the
+    // content are left for the process's end to free at once.
+    void CloseFiles();
     // Loads the content folder again into a fresh store beside the running
     // content. When all of it loads, the game restarts on it and this returns
     // true: quit hooks run (the game saves there), every object goes, the
