@@ -3,10 +3,11 @@
 
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -84,18 +85,81 @@ struct Drawn {
     std::string error;
 };
 
-// Images drawn by GenerateAhead, by sprite file path, until LoadAsset takes them.
-std::map<std::string, Drawn>& Ahead() {
-    static std::map<std::string, Drawn> drawn;
-    return drawn;
+// Shapes drawn ahead by helper threads, by sprite file path, until LoadAsset
+// takes them. `jobs` keeps its entries while the helpers run; each entry's
+// state changes under `lock`.
+struct AheadWork {
+    enum class State { Queued, Drawing, Done, Taken };
+    struct Job {
+        nlohmann::json desc;
+        Drawn drawn;
+        State state = State::Queued;
+    };
+    std::mutex lock;
+    std::condition_variable drawnOne;
+    std::map<std::string, Job> jobs;
+    std::vector<Job*> order;  // directory order, the order helpers pick jobs in
+    size_t next = 0;          // first entry of `order` no helper has looked at
+    std::vector<std::thread> helpers;
+};
+
+AheadWork& Ahead() {
+    static AheadWork work;
+    return work;
+}
+
+void Draw(AheadWork::Job& job) {
+    try {
+        job.drawn.ok = SpriteGenerator::Generate(job.desc, job.drawn.image, job.drawn.error);
+    } catch (const std::exception& e) {  // a helper thread has no one to throw to
+        job.drawn.ok = false;
+        job.drawn.error = e.what();
+    }
+}
+
+// A helper: draws queued jobs in order until none is left.
+void DrawQueued(AheadWork& w) {
+    std::unique_lock<std::mutex> hold(w.lock);
+    while (w.next < w.order.size()) {
+        AheadWork::Job& job = *w.order[w.next++];
+        if (job.state != AheadWork::State::Queued) continue;
+        job.state = AheadWork::State::Drawing;
+        hold.unlock();
+        Draw(job);
+        hold.lock();
+        job.state = AheadWork::State::Done;
+        w.drawnOne.notify_all();
+    }
+}
+
+// The image drawn ahead for `path`: taken when done, waited for while a
+// helper draws it, drawn here when no helper has started it. False when
+// nothing was queued for `path`.
+bool TakeAhead(const std::string& path, Drawn& out) {
+    AheadWork& w = Ahead();
+    std::unique_lock<std::mutex> hold(w.lock);
+    auto it = w.jobs.find(path);
+    if (it == w.jobs.end() || it->second.state == AheadWork::State::Taken) return false;
+    AheadWork::Job& job = it->second;
+    if (job.state == AheadWork::State::Queued) {
+        job.state = AheadWork::State::Taken;
+        hold.unlock();
+        Draw(job);
+    } else {
+        w.drawnOne.wait(hold, [&job] { return job.state == AheadWork::State::Done; });
+        job.state = AheadWork::State::Taken;
+    }
+    out = std::move(job.drawn);
+    return true;
 }
 
 }  // namespace
 
 void Sprite::GenerateAhead(const std::string& contentDir) {
+    DropGeneratedAhead();
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::vector<std::pair<std::string, nlohmann::json>> todo;
+    AheadWork& w = Ahead();
     for (const auto& entry : fs::directory_iterator(fs::path(contentDir) / "sprites", ec)) {
         if (entry.path().extension() != ".json") continue;
         std::string path = contentDir + "/sprites/" + entry.path().filename().string();
@@ -107,22 +171,27 @@ void Sprite::GenerateAhead(const std::string& contentDir) {
         std::string error;
         if (!ParseContentJson(text, path, j, error) || !j.is_object() || !j.contains("shape")) continue;
         if (ContentStore::Current().Unchanged<Sprite>(path, text)) continue;  // a reload keeps it
-        todo.emplace_back(std::move(path), std::move(j));
+        AheadWork::Job& job = w.jobs[path];
+        job.desc = std::move(j);
+        w.order.push_back(&job);
     }
-    std::vector<Drawn> drawn(todo.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < todo.size();)
-            drawn[i].ok = SpriteGenerator::Generate(todo[i].second, drawn[i].image, drawn[i].error);
-    };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(HostUsableCores(), 8); ++t) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
-    for (size_t i = 0; i < todo.size(); ++i) Ahead()[todo[i].first] = std::move(drawn[i]);
+    // The caller goes on loading beside the helpers; with one core nothing
+    // is drawn ahead and LoadAsset draws each shape as it comes.
+    for (int t = 1; t < std::min(HostUsableCores(), 9); ++t) w.helpers.emplace_back(DrawQueued, std::ref(w));
 }
 
-void Sprite::DropGeneratedAhead() { Ahead().clear(); }
+void Sprite::DropGeneratedAhead() {
+    AheadWork& w = Ahead();
+    {
+        std::lock_guard<std::mutex> hold(w.lock);
+        w.next = w.order.size();  // helpers finish the shape in hand and stop
+    }
+    for (std::thread& t : w.helpers) t.join();
+    w.helpers.clear();
+    w.order.clear();
+    w.next = 0;
+    w.jobs.clear();
+}
 
 std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const std::string& name, std::string& error) {
     std::string shown = "sprites/" + name + ".json";
@@ -156,11 +225,10 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
         GeneratedImage img;
         std::string genError;
         bool ok = false;
-        if (auto it = Ahead().find(path); it != Ahead().end()) {
-            ok = it->second.ok;
-            img = std::move(it->second.image);
-            genError = std::move(it->second.error);
-            Ahead().erase(it);
+        if (Drawn ahead; TakeAhead(path, ahead)) {
+            ok = ahead.ok;
+            img = std::move(ahead.image);
+            genError = std::move(ahead.error);
         } else {
             ok = SpriteGenerator::Generate(j, img, genError);
         }

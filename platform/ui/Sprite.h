@@ -22,13 +22,16 @@ class Sprite {
 public:
     static constexpr const char* kAssetKind = "sprite";
     static std::shared_ptr<Sprite> LoadAsset(const std::string& contentDir, const std::string& name, std::string& error);
-    // Draws the images of every generated sprite of `contentDir`/sprites at
-    // once, spread over the cores this process may use, for LoadAsset to
-    // take as it places them (in the same order as without, so atlases come
-    // out the same). Optional: a start-up speed-up; files it cannot read are
-    // left for LoadAsset to report.
+    // Starts drawing the images of every generated sprite of
+    // `contentDir`/sprites on helper threads (the cores this process may use,
+    // less the caller's) and returns at once, so that the rest of the content
+    // loads meanwhile. LoadAsset takes each image as it places it (in the
+    // same order as without, so atlases come out the same), waiting for one
+    // a helper is drawing and drawing one none has started. Optional: a
+    // start-up speed-up; files it cannot read are left for LoadAsset to report.
     static void GenerateAhead(const std::string& contentDir);
-    // Frees images drawn ahead that nothing loaded.
+    // Stops the helpers (each finishes the image in hand) and frees images
+    // drawn ahead that nothing loaded.
     static void DropGeneratedAhead();
     // The whole texture as a sprite without borders.
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, const std::string& name = "");
