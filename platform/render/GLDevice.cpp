@@ -193,7 +193,7 @@ void GLDevice::Shutdown() {
     CollectGarbage();
     uiShader_.gpu.Release();
     heatShader_.gpu.Release();
-    countingShaders_.clear();
+    derived_.clear();
     countTarget_.reset();
     CollectGarbage();
     GLuint bufs[6] = {ubo_, instanceVbo_, dynVbo_, dynIbo_, uiVbo_, uiIbo_};
@@ -410,6 +410,19 @@ void GLDevice::BindTexture(int unit, Texture* t) {
     gl.BindTexture(GL_TEXTURE_2D, name);
 }
 
+Texture* GLDevice::MaterialTexture(const Material& m, const Shader& s, int property, std::shared_ptr<Texture>& keep) {
+    const Material::Property* p = m.Find(property);
+    if (p && p->kind == Material::Property::Kind::Texture && p->texture) return p->texture.get();
+    if (Shader::HasGlobal(property))
+        if ((keep = Shader::GetGlobalTexture(property))) return keep.get();
+    const Shader::Default* d = s.FindDefault(property);
+    if (d && !d->texture.empty()) {
+        std::string err;
+        if ((keep = AssetCache<Texture>::Get(d->texture, err))) return keep.get();
+    }
+    return nullptr;
+}
+
 void GLDevice::ApplyMaterial(const Material& m, const Shader& s) {
     if (currentMaterial_ == &m && currentMaterialShader_ == &s) return;
     currentMaterial_ = &m;
@@ -418,14 +431,8 @@ void GLDevice::ApplyMaterial(const Material& m, const Shader& s) {
         const Material::Property* p = m.Find(u.property);
         const Shader::Default* d = s.FindDefault(u.property);
         if (u.kind == 2) {
-            Texture* tex = p && p->kind == Material::Property::Kind::Texture ? p->texture.get() : nullptr;
             std::shared_ptr<Texture> keep;
-            if (!tex && Shader::HasGlobal(u.property)) tex = (keep = Shader::GetGlobalTexture(u.property)).get();
-            if (!tex && d && !d->texture.empty()) {
-                std::string err;
-                tex = (keep = AssetCache<Texture>::Get(d->texture, err)).get();
-            }
-            BindTexture(u.textureUnit, tex);
+            BindTexture(u.textureUnit, MaterialTexture(m, s, u.property, keep));
         } else if (u.kind == 3) {
             Vector4 st = p && p->kind == Material::Property::Kind::Texture ? p->scaleOffset : Vector4(1, 1, 0, 0);
             gl.Uniform4fv(u.location, 1, &st.x);
@@ -591,26 +598,45 @@ void GLDevice::BindWindow(glm::ivec2 screen) {
     gl.Viewport(0, 0, screen.x, screen.y);
 }
 
-Shader& GLDevice::CountingVariant(const Shader& s) {
-    for (CountingShader& c : countingShaders_)
-        if (c.source == &s && c.vertexSource == s.vertexSource) return *c.shader;
-    std::erase_if(countingShaders_, [&s](const CountingShader& c) { return c.source == &s; });
+Shader& GLDevice::DerivedShader(const Shader& s, Derived kind) {
+    for (DerivedProgram& d : derived_)
+        if (d.source == &s && d.kind == kind && d.vertexSource == s.vertexSource) return *d.shader;
+    std::erase_if(derived_, [&s, kind](const DerivedProgram& d) { return d.source == &s && d.kind == kind; });
     auto v = std::make_unique<Shader>();
-    v->name = s.name + "(counting)";
-    v->vertexSource = s.vertexSource;
-    v->fragmentSource = ShaderLibrary::CountingFragment();
     v->renderQueue = s.renderQueue;
     v->defaults = s.defaults;  // vertex-stage values such as "_ShaderBend"
     v->gpu.kind = GpuHandle::Kind::Program;
-    countingShaders_.push_back({&s, s.vertexSource, std::move(v)});
-    return *countingShaders_.back().shader;
+    if (kind == Derived::Counting) {
+        v->name = s.name + "(counting)";
+        v->vertexSource = s.vertexSource;
+        v->fragmentSource = ShaderLibrary::CountingFragment();
+    } else {
+        static const std::string kDefine = "#define UP_NO_MAIN_TEX\n#line 1\n";
+        v->name = s.name + "(untextured)";
+        v->vertexSource = kDefine + s.vertexSource;
+        v->fragmentSource = kDefine + s.fragmentSource;
+    }
+    derived_.push_back({&s, kind, s.vertexSource, std::move(v)});
+    return *derived_.back().shader;
+}
+
+// The program a batch draws with: the counting one while counting, the
+// untextured one when the material leaves a texture-optional shader's
+// "_MainTex" plain white, else its own.
+Shader& GLDevice::ProgramFor(const DrawBatch& b, bool counted) {
+    Shader& own = const_cast<Shader&>(*b.shader);
+    if (counted) return DerivedShader(own, Derived::Counting);
+    if (!own.untexturedVariant) return own;
+    std::shared_ptr<Texture> keep;
+    Texture* t = MaterialTexture(*b.material, own, Material::kMainTex(), keep);
+    return !t || t == Texture::White().get() ? DerivedShader(own, Derived::Untextured) : own;
 }
 
 // One batch: the sky's full-screen triangle, instanced mesh draws, or a run
 // of line and particle geometry. False when its shader does not build.
 bool GLDevice::Draw(const DrawBatch& b, bool counted) {
     if (!b.shader) return false;
-    Shader& shader = counted ? CountingVariant(*b.shader) : const_cast<Shader&>(*b.shader);
+    Shader& shader = ProgramFor(b, counted);
     if (!EnsureProgram(shader)) return false;
     UseProgram(shader);
     ApplyMaterial(*b.material, shader);
@@ -696,7 +722,7 @@ void GLDevice::DrawUI(const UIDrawList& list, const std::vector<uint32_t>& indic
     gl.BindVertexArray(uiVao_);
     UploadStream(uiVbo_, GL_ARRAY_BUFFER, list.vertices.data(), list.vertices.size() * sizeof(UIVertex), uiVboCap_);
     UploadStream(uiIbo_, GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t), uiIboCap_);
-    Shader& program = countOverdraw_ ? CountingVariant(uiShader_) : uiShader_;
+    Shader& program = countOverdraw_ ? DerivedShader(uiShader_, Derived::Counting) : uiShader_;
     if (!EnsureProgram(program)) return;
     UseProgram(program);
     float sz[4] = {float(screen.x), float(screen.y), 0, 0};

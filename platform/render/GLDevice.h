@@ -59,6 +59,10 @@ private:
     bool EnsureTarget(RenderTexture& rt);
     void UseProgram(Shader& s);
     void ApplyMaterial(const Material& m, const Shader& s);
+    // The texture `m` draws with for sampler `property` of `s`: its own, else
+    // a global one, else the shader's default; null means plain white.
+    // `keep` holds a texture that only the lookup owned.
+    static Texture* MaterialTexture(const Material& m, const Shader& s, int property, std::shared_ptr<Texture>& keep);
     // Blend, depth write and culling of `m`; `counted` draws add to the count target instead.
     void ApplyState(const Material& m, bool forceNoCull, bool counted);
     void BindTexture(int unit, Texture* t);
@@ -69,8 +73,11 @@ private:
     // Binds the window, or the count target at the window's size while counting.
     void BindWindow(glm::ivec2 screen);
     bool Draw(const DrawBatch& b, bool counted);
-    // `s` with its fragment stage replaced by the counting one (built once per shader).
-    Shader& CountingVariant(const Shader& s);
+    // Programs derived from a shader, built once each: Counting has the
+    // counting fragment stage; Untextured both stages with UP_NO_MAIN_TEX.
+    enum class Derived { Counting, Untextured };
+    Shader& DerivedShader(const Shader& s, Derived kind);
+    Shader& ProgramFor(const DrawBatch& b, bool counted);
 
     bool gles_ = false;
     uint32_t context_ = 0;
@@ -86,12 +93,13 @@ private:
     bool countOverdraw_ = false;
     bool countedSinceShown_ = false;
     std::shared_ptr<RenderTexture> countTarget_;  // RGBA8 counts in red, with depth
-    struct CountingShader {
+    struct DerivedProgram {
         const Shader* source = nullptr;
-        std::string vertexSource;  // of `source` when built: a reused address gets a new variant
+        Derived kind = Derived::Counting;
+        std::string vertexSource;  // of `source` when built: a reused address gets a new program
         std::unique_ptr<Shader> shader;
     };
-    std::vector<CountingShader> countingShaders_;
+    std::vector<DerivedProgram> derived_;
     Shader heatShader_;
 };
 

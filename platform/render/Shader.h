@@ -76,6 +76,9 @@ public:
     std::string fragmentSource;
     int renderQueue = 2000;      // 2000 opaque; 3000+ drawn after, back to front
     bool usesLighting = false;   // informative
+    // Whether the stages also build with UP_NO_MAIN_TEX defined: the variant
+    // the renderer draws with when "_MainTex" is plain white, reading no texture.
+    bool untexturedVariant = false;
 
     // Values a material that does not set a property draws with; textures by
     // built-in or content name ("White" when a sampler has no default).

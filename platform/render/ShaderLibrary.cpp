@@ -4,6 +4,7 @@
 #include "platform/core/Types.h"
 #include "platform/render/Shader.h"
 
+#include <array>
 #include <string>
 
 namespace up {
@@ -37,12 +38,18 @@ layout(std140) uniform UpGlobals {
 #define _FlatMargin up_Bend.y
 #define _HorizonWaveFrequency up_Bend.z
 
+// Hemisphere ambient plus a soft wrapped diffuse (faces turned a little away
+// still catch some light), for a world normal `n` of unit length.
+vec3 UpAmbient(vec3 n) { return mix(up_AmbientGround.rgb, up_AmbientSky.rgb, n.y * 0.5 + 0.5); }
+float UpDiffuse(vec3 n) { return clamp((dot(n, -up_LightDir.xyz) + 0.25) / 1.25, 0.0, 1.0); }
+vec3 UpLight(vec3 n) { return UpAmbient(n) + up_LightColor.rgb * UpDiffuse(n); }
+
 // 0 near the camera, 1 fully fogged.
-float UpFog(vec3 worldPos) {
-    float dist = length(worldPos - up_CameraPos.xyz);
+float UpFogAt(float dist) {
     float f = clamp((dist - up_Fog.x) / max(up_Fog.y - up_Fog.x, 1e-3), 0.0, 1.0);
     return f * f * (3.0 - 2.0 * f) * up_Fog.z;
 }
+float UpFog(vec3 worldPos) { return UpFogAt(length(worldPos - up_CameraPos.xyz)); }
 )";
 
 const char* kVertexCommon = R"(
@@ -76,9 +83,6 @@ vec3 UpBend(vec3 p) {
 const char* kFragmentCommon = R"(
 out vec4 o_Color;
 
-vec3 UpAmbient(vec3 n) { return mix(up_AmbientGround.rgb, up_AmbientSky.rgb, n.y * 0.5 + 0.5); }
-// Soft wrapped diffuse: faces turned a little away still catch some light.
-float UpDiffuse(vec3 n) { return clamp((dot(n, -up_LightDir.xyz) + 0.25) / 1.25, 0.0, 1.0); }
 // World units in front of the camera stored in a texel of "_CameraDepthTexture"
 // (window depth packed 8 bits a channel by the "Depth" pass; white = far plane).
 float UpEyeDepth(vec4 packedDepth) {
@@ -87,72 +91,69 @@ float UpEyeDepth(vec4 packedDepth) {
 }
 )";
 
-// ---- Lit / Unlit / Normals share the mesh vertex stage -----------------------
-
+// ---- Lit / Unlit / Normals / Depth share the mesh vertex stage ---------------
+//
+// The world is flat-shaded low-poly: a face's normal is the same at its
+// corners, so light and fog are taken per vertex and the fragment stage only
+// multiplies in the texture:
+//   colour = texture x v_Mul + v_Add
+//   v_Mul  = base colour x (light + extra glow) x (1 - fog), alpha
+//   v_Add  = emission x (1 - fog) + fog colour x fog
+// which is base x light + emission + base x glow, faded into the fog. With
+// UP_NO_MAIN_TEX (the material's "_MainTex" is plain white) the whole colour
+// is one varying and the fragment stage reads no texture at all.
+// UP_COLOR (the base colour) and UP_LIGHT(n) are defined in front of the body.
 const char* kMeshVertex = R"(
 uniform vec4 _MainTex_ST;
-out vec3 v_Normal;
-out vec2 v_UV;
+out vec3 v_Normal;   // world normal, for the normals pass
+#ifdef UP_NO_MAIN_TEX
 out vec4 v_Color;
-out vec4 v_Emission;
-out float v_Fog;
+#else
+out vec2 v_UV;
+out vec4 v_Mul;
+out vec3 v_Add;
+#endif
 void main() {
     mat4 model = UpModel();
     vec3 w = UpBend((model * vec4(a_Position, 1.0)).xyz);
     gl_Position = up_ViewProj * vec4(w, 1.0);
     v_Normal = mat3(model) * a_Normal;
+    vec4 base = UP_COLOR;
+    float fog = UpFog(w);
+    vec3 mul = base.rgb * (UP_LIGHT(normalize(v_Normal)) + i_Emission.a) * (1.0 - fog);
+    vec3 add = i_Emission.rgb * (1.0 - fog) + up_FogColor.rgb * fog;
+#ifdef UP_NO_MAIN_TEX
+    v_Color = vec4(mul + add, base.a);
+#else
     v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
-    v_Color = a_Color * i_Color;
-    v_Emission = i_Emission;
-    v_Fog = UpFog(w);
+    v_Mul = vec4(mul, base.a);
+    v_Add = add;
+#endif
 }
 )";
 
-const char* kLitFragment = R"(
+const char* kMeshFragment = R"(
 uniform sampler2D _MainTex;
-in vec3 v_Normal;
+#ifdef UP_NO_MAIN_TEX
+in mediump vec4 v_Color;
+void main() { o_Color = v_Color; }
+#else
 in vec2 v_UV;
-in vec4 v_Color;
-in vec4 v_Emission;
-in float v_Fog;
+in mediump vec4 v_Mul;
+in mediump vec3 v_Add;
 void main() {
-    vec4 base = texture(_MainTex, v_UV) * v_Color;
-    vec3 n = normalize(v_Normal);
-    vec3 light = UpAmbient(n) + up_LightColor.rgb * UpDiffuse(n);
-    vec3 col = base.rgb * light + v_Emission.rgb + base.rgb * v_Emission.a;
-    o_Color = vec4(mix(col, up_FogColor.rgb, v_Fog), base.a);
+    mediump vec4 t = texture(_MainTex, v_UV);
+    o_Color = vec4(t.rgb * v_Mul.rgb + v_Add, t.a * v_Mul.a);
 }
-)";
-
-const char* kUnlitFragment = R"(
-uniform sampler2D _MainTex;
-in vec3 v_Normal;
-in vec2 v_UV;
-in vec4 v_Color;
-in vec4 v_Emission;
-in float v_Fog;
-void main() {
-    vec4 base = texture(_MainTex, v_UV) * v_Color;
-    vec3 col = base.rgb + v_Emission.rgb + base.rgb * v_Emission.a;
-    o_Color = vec4(mix(col, up_FogColor.rgb, v_Fog), base.a);
-}
+#endif
 )";
 
 const char* kNormalsFragment = R"(
 in vec3 v_Normal;
-in vec2 v_UV;
-in vec4 v_Color;
-in vec4 v_Emission;
-in float v_Fog;
 void main() { o_Color = vec4(normalize(v_Normal) * 0.5 + 0.5, 1.0); }
 )";
 
 const char* kDepthFragment = R"(
-in vec3 v_Normal;
-in vec2 v_UV;
-in vec4 v_Color;
-in vec4 v_Emission;
-in float v_Fog;
 void main() {
     vec3 enc = fract(gl_FragCoord.z * vec3(1.0, 255.0, 65025.0));
     enc -= enc.yzz * vec3(1.0 / 255.0, 1.0 / 255.0, 0.0);
@@ -162,25 +163,26 @@ void main() {
 
 // ---- Water ------------------------------------------------------------------
 
-// Fog is taken per fragment: a strip may be one quad hundreds of units
-// across, far too coarse to interpolate fog between its corners.
+// The light is taken per vertex (a water surface is flat), the view and the
+// fog per fragment: a strip may be one quad hundreds of units across, far too
+// coarse to interpolate them between its corners.
 const char* kWaterVertex = R"(
 uniform vec4 _SurfaceNoise_ST;
 uniform float _ShaderBend;     // 1: bend here; 0: the mesh was lowered when it was built
-out vec3 v_Normal;
 out vec2 v_UV;
 out vec2 v_UV2;   // the second, finer noise layer: affine in v_UV, so as exact here as per fragment
 out vec4 v_Color;
+out vec3 v_Light;
 out vec3 v_World;
 void main() {
     mat4 model = UpModel();
     vec3 w = (model * vec4(a_Position, 1.0)).xyz;
     if (_ShaderBend > 0.5) w = UpBend(w);
     gl_Position = up_ViewProj * vec4(w, 1.0);
-    v_Normal = mat3(model) * a_Normal;
     v_UV = a_UV * _SurfaceNoise_ST.xy + _SurfaceNoise_ST.zw;
     v_UV2 = v_UV * vec2(2.3, 1.7) + vec2(0.31, 0.17);
     v_Color = a_Color * i_Color;
+    v_Light = UpLight(normalize(mat3(model) * a_Normal));
     v_World = w;
 }
 )";
@@ -190,36 +192,37 @@ uniform sampler2D _SurfaceNoise;
 uniform vec4 _FoamColor;
 uniform float _FoamAmount;     // share of the surface under crests, 0..1
 uniform float _Reflection;     // sky reflection at grazing angles, 0..1
-in vec3 v_Normal;
 in vec2 v_UV;
 in vec2 v_UV2;
-in vec4 v_Color;
+in mediump vec4 v_Color;
+in mediump vec3 v_Light;
 in vec3 v_World;
 void main() {
-    float n1 = texture(_SurfaceNoise, v_UV).r;
-    float n2 = texture(_SurfaceNoise, v_UV2).r;
-    float n = n1 * 0.65 + n2 * 0.35;
+    float n = texture(_SurfaceNoise, v_UV).r * 0.65 + texture(_SurfaceNoise, v_UV2).r * 0.35;
     float edge = 1.0 - _FoamAmount;
     float crest = smoothstep(edge, edge + 0.06, n);
     float ripple = smoothstep(edge - 0.25, edge, n) * 0.18;
-    vec3 col = v_Color.rgb * (0.9 + ripple);
-    col = mix(col, _FoamColor.rgb, crest * _FoamColor.a);
-    vec3 nrm = normalize(v_Normal);
-    col *= UpAmbient(nrm) + up_LightColor.rgb * UpDiffuse(nrm);
-    vec3 view = normalize(up_CameraPos.xyz - v_World);
-    float grazing = 1.0 - clamp(abs(view.y), 0.0, 1.0);
-    float fres = grazing * grazing * grazing * _Reflection;
-    col = mix(col, up_SkyBottom.rgb, fres);
-    o_Color = vec4(mix(col, up_FogColor.rgb, UpFog(v_World)), v_Color.a);
+    vec3 col = mix(v_Color.rgb * (0.9 + ripple), _FoamColor.rgb, crest * _FoamColor.a) * v_Light;
+    vec3 toEye = up_CameraPos.xyz - v_World;
+    float dist = length(toEye);
+    float grazing = 1.0 - clamp(abs(toEye.y) / max(dist, 1e-4), 0.0, 1.0);
+    col = mix(col, up_SkyBottom.rgb, grazing * grazing * grazing * _Reflection);
+    o_Color = vec4(mix(col, up_FogColor.rgb, UpFogAt(dist)), v_Color.a);
 }
 )";
 
 // ---- Sky: one triangle over the whole target ---------------------------------
 
+// The view ray through a point of the far plane is affine in its screen
+// position, so it is interpolated from the corners; only its elevation is
+// taken per fragment.
 const char* kSkyVertex = R"(
+out vec3 v_Ray;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     gl_Position = vec4(p, 1.0, 1.0);
+    vec4 far = up_InvViewProj * vec4(p, 1.0, 1.0);
+    v_Ray = far.xyz / far.w - up_CameraPos.xyz;
 }
 )";
 
@@ -228,11 +231,10 @@ uniform vec4 _TopColor;
 uniform vec4 _BottomColor;
 uniform float _HorizonOffset;   // view elevation (sine) where the gradient starts, -1..1
 uniform float _GradientHeight;  // elevation span of the gradient, > 0
+in vec3 v_Ray;
 void main() {
-    vec2 ndc = gl_FragCoord.xy * up_Screen.zw * 2.0 - 1.0;
-    vec4 far = up_InvViewProj * vec4(ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - up_CameraPos.xyz);
-    float t = clamp((dir.y - _HorizonOffset) / max(_GradientHeight, 1e-3), 0.0, 1.0);
+    float elevation = v_Ray.y * inversesqrt(dot(v_Ray, v_Ray));
+    float t = clamp((elevation - _HorizonOffset) / max(_GradientHeight, 1e-3), 0.0, 1.0);
     t = t * t * (3.0 - 2.0 * t);
     o_Color = vec4(mix(_BottomColor.rgb, _TopColor.rgb, t), 1.0);
 }
@@ -240,28 +242,31 @@ void main() {
 
 // ---- Particles and lines: world-space vertices, no instancing ----------------
 
+// Colour and fog as the mesh stage has them (half the fog: sparks stay
+// bright far off), so the fragment stage is the mesh one.
 const char* kParticleVertex = R"(
 uniform vec4 _MainTex_ST;
-out vec2 v_UV;
+#ifdef UP_NO_MAIN_TEX
 out vec4 v_Color;
-out float v_Fog;
+#else
+out vec2 v_UV;
+out vec4 v_Mul;
+out vec3 v_Add;
+#endif
 void main() {
     vec3 w = UpBend(a_Position);
     gl_Position = up_ViewProj * vec4(w, 1.0);
+    vec4 base = a_Color * i_Color;
+    float fog = UpFog(w) * 0.5;
+    vec3 mul = base.rgb * (1.0 - fog);
+    vec3 add = up_FogColor.rgb * fog;
+#ifdef UP_NO_MAIN_TEX
+    v_Color = vec4(mul + add, base.a);
+#else
     v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
-    v_Color = a_Color * i_Color;
-    v_Fog = UpFog(w);
-}
-)";
-
-const char* kParticleFragment = R"(
-uniform sampler2D _MainTex;
-in vec2 v_UV;
-in vec4 v_Color;
-in float v_Fog;
-void main() {
-    vec4 c = texture(_MainTex, v_UV) * v_Color;
-    o_Color = vec4(mix(c.rgb, up_FogColor.rgb, v_Fog * 0.5), c.a);
+    v_Mul = vec4(mul, base.a);
+    v_Add = add;
+#endif
 }
 )";
 
@@ -309,16 +314,18 @@ void Tex(Shader& s, const char* prop, const char* texture) {
 }
 Vector4 Hex(uint32_t rgb) { return {float((rgb >> 16) & 255) / 255.f, float((rgb >> 8) & 255) / 255.f, float(rgb & 255) / 255.f, 1}; }
 
-// The mesh vertex stage with the vertex colours left out.
-const char* MeshVertexWithoutVertexColor() {
-    static const std::string source = [] {
-        std::string s = kMeshVertex;
-        const std::string from = "v_Color = a_Color * i_Color;";
-        size_t at = s.find(from);
-        UPSHIFT_ASSERT(at != std::string::npos, "mesh vertex stage lost its colour line");
-        return s.replace(at, from.size(), "v_Color = i_Color;");
+// The mesh vertex stage with its base colour (vertex colours x "_Color", or
+// "_Color" alone) and its light (the scene's, or none).
+const char* MeshVertex(bool vertexColors, bool lit) {
+    static const std::array<std::string, 4> sources = [] {
+        std::array<std::string, 4> out;
+        for (int i = 0; i < 4; ++i) {
+            out[i] = std::string("#define UP_COLOR ") + ((i & 1) ? "(a_Color * i_Color)" : "i_Color") +
+                     "\n#define UP_LIGHT(n) " + ((i & 2) ? "UpLight(n)" : "vec3(1.0)") + "\n#line 1\n" + kMeshVertex;
+        }
+        return out;
     }();
-    return source.c_str();
+    return sources[(vertexColors ? 1 : 0) | (lit ? 2 : 0)].c_str();
 }
 
 void Set(Shader& s, const char* name, const char* vs, const char* fs, int queue, bool lit) {
@@ -340,17 +347,18 @@ std::string ShaderLibrary::Header(bool gles, bool vertexStage) {
 }
 
 bool ShaderLibrary::Builtin(const std::string& name, Shader& out) {
-    if (name == "Lit") Set(out, "Lit", kMeshVertex, kLitFragment, 2000, true);
+    if (name == "Lit") Set(out, "Lit", MeshVertex(true, true), kMeshFragment, 2000, true);
     // Lit, coloured by the texture and "_Color" alone: a painted skin shows as
     // painted on meshes whose vertex colours model another look.
-    else if (name == "LitTextured") Set(out, "LitTextured", MeshVertexWithoutVertexColor(), kLitFragment, 2000, true);
-    else if (name == "Unlit") Set(out, "Unlit", kMeshVertex, kUnlitFragment, 2000, false);
-    else if (name == "Normals") Set(out, "Normals", kMeshVertex, kNormalsFragment, 2000, false);
-    else if (name == "Depth") Set(out, "Depth", kMeshVertex, kDepthFragment, 2000, false);
+    else if (name == "LitTextured") Set(out, "LitTextured", MeshVertex(false, true), kMeshFragment, 2000, true);
+    else if (name == "Unlit") Set(out, "Unlit", MeshVertex(true, false), kMeshFragment, 2000, false);
+    else if (name == "Normals") Set(out, "Normals", MeshVertex(true, false), kNormalsFragment, 2000, false);
+    else if (name == "Depth") Set(out, "Depth", MeshVertex(true, false), kDepthFragment, 2000, false);
     else if (name == "Water") Set(out, "Water", kWaterVertex, kWaterFragment, 2000, true);
     else if (name == "Sky") Set(out, "Sky", kSkyVertex, kSkyFragment, 1000, false);
-    else if (name == "Particles" || name == "Line") Set(out, name.c_str(), kParticleVertex, kParticleFragment, 3000, false);
+    else if (name == "Particles" || name == "Line") Set(out, name.c_str(), kParticleVertex, kMeshFragment, 3000, false);
     else return false;
+    out.untexturedVariant = out.fragmentSource == kMeshFragment;
     if (name == "Water") {
         Value(out, "_Color", Hex(0x3FB6E8));
         Value(out, "_FoamColor", Vector4(1, 1, 1, 0.85f));
