@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePlan.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -166,6 +167,74 @@ TEST_P(RenderGL, ChangedMeshIsUploadedAgain) {
     Renderer::FinishFrame();
     EXPECT_LT(second.r, 20);
     EXPECT_GT(second.g, 240);
+}
+
+TEST_P(RenderGL, MeshColourIsTextureTimesLightPlusEmissionFadedIntoFog) {
+    // A wall facing the camera under half light (ambient 0.5 from every side,
+    // the sun off): Lit is base x texture x (0.5 + glow) + emission, Unlit
+    // base x texture x (1 + glow) + emission, both mixed toward the fog colour
+    // by the fog's strength beyond its end. Walls whose "_MainTex" is plain
+    // white draw through the program without a texture read; the others must
+    // still multiply their texture in.
+    const uint8_t halfRed[] = {128, 255, 128, 255};
+    auto tex = Texture::FromPixels(1, 1, halfRed);
+    struct Case {
+        const char* what;
+        const char* shader;
+        bool textured;         // material "_MainTex" set
+        bool globalTexture;    // "_MainTex" set as a global instead
+        Color emission;
+        float bloom;
+        float fog;             // strength of complete fog, 0 = off
+        Color want;
+    };
+    const Color base(0.8f, 0.4f, 0.2f), none(0, 0, 0);
+    const Case cases[] = {
+        {"lit", "Lit", false, false, none, 1, 0, {0.4f, 0.2f, 0.1f}},
+        {"lit textured", "Lit", true, false, none, 1, 0, {0.2f, 0.2f, 0.05f}},
+        {"lit, global texture", "Lit", false, true, none, 1, 0, {0.2f, 0.2f, 0.05f}},
+        {"lit + emission", "Lit", false, false, {0.2f, 0.1f, 0}, 1, 0, {0.6f, 0.3f, 0.1f}},
+        {"lit, bloom 2 glows", "Lit", false, false, none, 2, 0, {0.64f, 0.32f, 0.16f}},
+        {"lit in half fog", "Lit", false, false, none, 1, 0.5f, {0.2f, 0.6f, 0.05f}},
+        {"lit textured in half fog", "Lit", true, false, none, 1, 0.5f, {0.1f, 0.6f, 0.025f}},
+        {"unlit", "Unlit", false, false, none, 1, 0, {0.8f, 0.4f, 0.2f}},
+        {"unlit textured + emission", "Unlit", true, false, {0, 0, 0.5f}, 1, 0, {0.4f, 0.4f, 0.6f}},
+        {"lit textured (no vertex colours)", "LitTextured", true, false, none, 1, 0, {0.2f, 0.2f, 0.05f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderSettings::Reset();
+        Shader::ResetGlobals();
+        RenderSettings::ambientSkyColor = RenderSettings::ambientGroundColor = Color(0.5f, 0.5f, 0.5f);
+        RenderSettings::fog = c.fog > 0;
+        RenderSettings::fogStart = 0;
+        RenderSettings::fogEnd = 1;
+        RenderSettings::fogStrength = c.fog;
+        RenderSettings::fogColorFromSky = false;
+        RenderSettings::fogColor = Color(0, 1, 0);
+        Scene scene;
+        AddCamera(scene, Color::Black());
+        scene.CreateGameObject("Sun")->AddComponent<Light>()->intensity = 0;
+        auto material = std::make_shared<Material>(Shader::Find(c.shader));
+        material->SetColor(base);
+        material->SetColor("_EmissionColor", c.emission);
+        material->SetFloat("_Bloom", c.bloom);
+        if (c.textured) material->SetMainTexture(tex);
+        if (c.globalTexture) Shader::SetGlobalTexture("_MainTex", tex);
+        auto* wall = scene.CreateGameObject("Wall")->AddComponent<MeshRenderer>();
+        wall->mesh = std::make_shared<Mesh>(MeshBuilder::Box());
+        wall->SetSharedMaterial(material);
+        wall->transform().SetPosition({0, 0, 10});
+        wall->transform().SetLocalScale({100, 100, 1});
+        Renderer::RenderFrame(scene);
+        test::Pixel p = Screen(Read(), kW / 2, kH / 2);
+        Renderer::FinishFrame();
+        EXPECT_NEAR(p.r, c.want.r * 255, 2.5);
+        EXPECT_NEAR(p.g, c.want.g * 255, 2.5);
+        EXPECT_NEAR(p.b, c.want.b * 255, 2.5);
+    }
+    Shader::ResetGlobals();
+    RenderSettings::Reset();
 }
 
 TEST_P(RenderGL, ShadersLowerTheWorldAsTheBendFormulaSays) {
