@@ -274,8 +274,8 @@ bool Engine::Impl::StartServices(std::string& error, int& exitCode) {
 }
 
 // 3. Content: every type first, then every file. With `beside`, the files
-// load on a thread of their own while the main thread opens the window; the
-// loader touches nothing the window does.
+// load on a thread of their own while the main thread opens the window and
+// starts the renderer; the two share only the locked shader property table.
 void Engine::Impl::BeginContentLoad(const char* argv0, bool beside) {
     static bool registered = false;
     if (!registered) {
@@ -324,8 +324,7 @@ bool Engine::Impl::FinishContentLoad(std::string& error, int& exitCode) {
     return true;
 }
 
-// 4. The window (none when headless), before its renderer: the renderer
-// shares tables with the content loader and starts once content is in.
+// 4. The window (none when headless).
 bool Engine::Impl::OpenWindow(std::string& error) {
     if (cl.headless) return true;
     WindowOptions wo;
@@ -354,8 +353,8 @@ void Engine::Impl::FinishAudioOpen() {
     Mark("audio");
 }
 
-// 6. The renderer. Screenshots and --frames runs step a fixed 1/60 s per
-// frame so that frame N shows the same moment every time.
+// 6. The renderer, beside the content load. Screenshots and --frames runs
+// step a fixed 1/60 s per frame so that frame N shows the same moment every time.
 bool Engine::Impl::StartRenderer(std::string& error, int& exitCode) {
     if (win) {
         if (!Renderer::Init(window, error)) return Refuse(error, exitCode, "cannot start the renderer: " + error, 5);
@@ -495,7 +494,7 @@ void Engine::Impl::InstallInputHooks() {
         };
 }
 
-// 5. The boot scene, which loads the game scene.
+// 7. The boot scene, which loads the game scene.
 void Engine::Impl::LoadBootScene() {
     BuildBootScene();
     std::function<void(Scene&)> presented;
@@ -547,9 +546,9 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     if (!m.OpenSave(error, exitCode) || (m.replay && !m.FillScratchSave(error, exitCode)) ||
         (!m.cl.recordPath.empty() && !m.StartRecording(error, exitCode)) || !m.StartServices(error, exitCode))
         return false;
-    // With a window the main thread opens it while the content loads, then
-    // the audio device opens while the renderer starts; headless (and with
-    // one core, or in a WebAssembly build) each step runs in turn.
+    // With a window the main thread opens it and starts its renderer while
+    // the content loads, and the audio device opens meanwhile; headless (and
+    // with one core, or in a WebAssembly build) each step runs in turn.
     // Until the content is known good, what the steps beside it say waits: a
     // refused start says only why.
     const bool beside = !m.cl.headless && HostUsableCores() > 1;
@@ -558,12 +557,15 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     std::string windowError;
     const bool windowOpen = m.OpenWindow(windowError);
     if (windowOpen && beside) m.BeginAudioOpen(true);
+    std::string rendererError;
+    int rendererExit = 0;
+    const bool rendererUp = windowOpen && m.StartRenderer(rendererError, rendererExit);
     const bool contentOk = m.FinishContentLoad(error, exitCode);
     if (beside) Log::ReleaseInfo(contentOk);
     if (!contentOk) return false;
     if (!windowOpen) return Refuse(error, exitCode, "cannot open the window: " + windowError + " (try --headless)", 5);
+    if (!rendererUp) return Refuse(error, exitCode, rendererError, rendererExit);
     if (!beside) m.BeginAudioOpen(false);
-    if (!m.StartRenderer(error, exitCode)) return false;
     m.FinishAudioOpen();
     if (m.replay) {
         std::uint64_t now = HashContentFolder(FindContentDir(m.cl, hooks, argv0));

@@ -13,7 +13,8 @@ uint32_t& GpuHandle::LiveContext() {
 }
 
 void GpuHandle::Release() {
-    if (ValidIn(LiveContext()) && (object || object2 || object3)) Garbage().push_back(*this);
+    // Objects never uploaded (all the content loader makes) read no renderer state.
+    if (context != 0 && ValidIn(LiveContext()) && (object || object2 || object3)) Garbage().push_back(*this);
     object = object2 = object3 = 0;
     uploadedVersion = 0;
     context = 0;

@@ -1,9 +1,11 @@
 #include "platform/render/Shader.h"
 
 #include <cctype>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <unordered_map>
 
@@ -16,9 +18,12 @@ namespace up {
 
 namespace {
 
+// Shared by the renderer and the content loader, which start side by side:
+// locked, and names never move (a deque), so a name handed out stays valid.
 struct PropertyTable {
+    std::mutex lock;
     std::unordered_map<std::string, int> ids;
-    std::vector<std::string> names;
+    std::deque<std::string> names;
 };
 PropertyTable& Properties() {
     static PropertyTable t;
@@ -97,6 +102,7 @@ std::shared_ptr<Shader> Shader::LoadAsset(const std::string&, const std::string&
 
 int Shader::PropertyToID(const std::string& name) {
     auto& t = Properties();
+    std::lock_guard<std::mutex> hold(t.lock);
     if (auto it = t.ids.find(name); it != t.ids.end()) return it->second;
     int id = int(t.names.size());
     t.names.push_back(name);
@@ -107,6 +113,7 @@ int Shader::PropertyToID(const std::string& name) {
 const std::string& Shader::PropertyName(int id) {
     static const std::string none;
     auto& t = Properties();
+    std::lock_guard<std::mutex> hold(t.lock);
     return id >= 0 && id < int(t.names.size()) ? t.names[size_t(id)] : none;
 }
 
