@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -303,8 +304,14 @@ void Engine::Impl::BeginContentLoad(const char* argv0, bool beside) {
         }
         contentDone = std::chrono::steady_clock::now();
     };
-    if (beside) contentLoader = std::thread(load);
-    else load();
+    if (beside) {
+        try {
+            contentLoader = std::thread(load);
+            return;
+        } catch (const std::system_error&) {  // no thread to be had: load here instead
+        }
+    }
+    load();
 }
 
 // Refused whole when broken, whatever else came up meanwhile.
@@ -343,8 +350,14 @@ bool Engine::Impl::OpenWindow(std::string& error) {
 // a time) and done before any scene runs.
 void Engine::Impl::BeginAudioOpen(bool beside) {
     auto open = [wanted = !cl.headless] { AudioDevice::Open(wanted); };
-    if (beside) audioOpener = std::thread(open);
-    else open();
+    if (beside) {
+        try {
+            audioOpener = std::thread(open);
+            return;
+        } catch (const std::system_error&) {  // no thread to be had: open here instead
+        }
+    }
+    open();
 }
 
 void Engine::Impl::FinishAudioOpen() {

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -177,7 +178,10 @@ void Sprite::GenerateAhead(const std::string& contentDir) {
     }
     // The caller goes on loading beside the helpers; with one core nothing
     // is drawn ahead and LoadAsset draws each shape as it comes.
-    for (int t = 1; t < std::min(HostUsableCores(), 9); ++t) w.helpers.emplace_back(DrawQueued, std::ref(w));
+    try {
+        for (int t = 1; t < std::min(HostUsableCores(), 9); ++t) w.helpers.emplace_back(DrawQueued, std::ref(w));
+    } catch (const std::system_error&) {  // fewer helpers (or none) than asked: LoadAsset draws the rest
+    }
 }
 
 void Sprite::DropGeneratedAhead() {
