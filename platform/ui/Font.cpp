@@ -11,6 +11,7 @@
 #include "platform/content/InstantiateContext.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/SpriteGenerator.h"
 
 namespace up {
 
@@ -142,16 +143,18 @@ float Font::Kerning(uint32_t left, uint32_t right) {
     return k.x / impl_->unitsPerEm;
 }
 
-Font::GlyphQuad Font::Glyph(uint32_t cp, float pixelSize) {
+Font::GlyphQuad Font::Glyph(uint32_t cp, float pixelSize, float blur) {
     GlyphQuad q;
     uint32_t index = impl_->Index(cp);
     if (index == 0 && cp != FallbackCodepoint()) index = impl_->Index(FallbackCodepoint());
     int bucket = BucketFor(pixelSize);
-    uint64_t key = (uint64_t(index) << 16) | uint64_t(bucket);
+    // The blur in the bucket's pixels, to half a pixel (at most 127.5).
+    int blurHalves = pixelSize > 0 && blur > 0 ? std::min(int(std::lround(2 * blur * float(bucket) / pixelSize)), 255) : 0;
+    uint64_t key = (uint64_t(index) << 24) | (uint64_t(blurHalves) << 16) | uint64_t(bucket);
     auto it = glyphs_.find(key);
     if (it == glyphs_.end()) {
         Entry e;
-        if (!Rasterise(index, bucket, e)) e.visible = false;
+        if (!Rasterise(index, bucket, float(blurHalves) * 0.5f, e)) e.visible = false;
         it = glyphs_.emplace(key, e).first;
     }
     const Entry& e = it->second;
@@ -164,7 +167,7 @@ Font::GlyphQuad Font::Glyph(uint32_t cp, float pixelSize) {
     return q;
 }
 
-bool Font::Rasterise(uint32_t index, int bucket, Entry& out) {
+bool Font::Rasterise(uint32_t index, int bucket, float blur, Entry& out) {
     FT_Face face = impl_->face;
     if (impl_->currentPixelSize != bucket) {
         if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(bucket)) != 0) return false;
@@ -173,18 +176,24 @@ bool Font::Rasterise(uint32_t index, int bucket, Entry& out) {
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return false;
     const FT_Bitmap& bm = face->glyph->bitmap;
     if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
-    int w = int(bm.width), h = int(bm.rows);
+    // A blurred copy gets a margin that holds the blur's spread.
+    const int pad = blur > 0 ? int(std::ceil(1.5f * blur)) : 0;
+    int w = int(bm.width) + 2 * pad, h = int(bm.rows) + 2 * pad;
     int x = 0, y = 0;
     if (!Allocate(w, h, x, y)) return false;
+    std::vector<float> alpha(size_t(w) * h, 0.0f);
+    for (int r = 0; r < int(bm.rows); ++r)
+        for (int c = 0; c < int(bm.width); ++c)
+            alpha[size_t(r + pad) * w + size_t(c + pad)] = bm.buffer[r * bm.pitch + c] / 255.0f;
+    SpriteGenerator::Blur(alpha, w, h, 0.5f * blur);
     std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) {
-            uint8_t* px = &rgba[(size_t(r) * w + c) * 4];
-            px[0] = px[1] = px[2] = 255;
-            px[3] = bm.buffer[r * bm.pitch + c];
-        }
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        uint8_t* px = &rgba[i * 4];
+        px[0] = px[1] = px[2] = 255;
+        px[3] = uint8_t(std::lround(std::clamp(alpha[i], 0.0f, 1.0f) * 255));
+    }
     atlas_->SetPixelsRegion(x, y, w, h, rgba.data());
-    out = {x, y, w, h, float(face->glyph->bitmap_left), float(face->glyph->bitmap_top), true};
+    out = {x, y, w, h, float(face->glyph->bitmap_left - pad), float(face->glyph->bitmap_top + pad), true};
     return true;
 }
 

@@ -52,8 +52,10 @@ public:
         bool visible = false;
     };
     // Where the glyph of `codepoint` sits when it covers `pixelSize` screen
-    // pixels per em; rasterised into the atlas the first time.
-    GlyphQuad Glyph(uint32_t codepoint, float pixelSize);
+    // pixels per em; rasterised into the atlas the first time. With `blur`
+    // (screen pixels), a soft copy for drop shadows: blurred by a Gaussian of
+    // half that sigma, its quad grown by 1.5 `blur` round the glyph to hold it.
+    GlyphQuad Glyph(uint32_t codepoint, float pixelSize, float blur = 0);
 
     // The atlas, white with coverage in alpha; the same object for the font's life.
     Texture* atlas() const { return atlas_.get(); }
@@ -70,7 +72,8 @@ private:
         float left = 0, top = 0;         // bitmap offset from the pen, bucket pixels
         bool visible = false;
     };
-    bool Rasterise(uint32_t glyphIndex, int bucket, Entry& out);
+    // `blur`: bucket pixels, 0 for the glyph itself.
+    bool Rasterise(uint32_t glyphIndex, int bucket, float blur, Entry& out);
     bool Allocate(int w, int h, int& x, int& y);
     void Grow();
     void ClearAtlas();
@@ -80,7 +83,7 @@ private:
     std::vector<uint8_t> bytes_;  // FreeType reads the face from memory kept here
     float ascender_ = 0.8f, descender_ = -0.2f, lineHeight_ = 1.2f;
     std::unordered_map<uint32_t, float> advances_;
-    std::unordered_map<uint64_t, Entry> glyphs_;  // (glyph index << 16) | bucket
+    std::unordered_map<uint64_t, Entry> glyphs_;  // (glyph index << 24) | (blur in half bucket pixels << 16) | bucket
     std::shared_ptr<Texture> atlas_;
     int atlasSize_ = 512;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

@@ -17,6 +17,8 @@ bool Graphic::HitTest(Vector2 local, const RectTransform& rt) const { return rt.
 
 bool Graphic::OpaqueInterior(const RectTransform&, Rect&) const { return false; }
 
+bool Graphic::PopulateSoftShadow(UIMeshBuilder&, const RectTransform&, float) { return false; }
+
 void Graphic::Awake() {
     if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
 }

@@ -31,6 +31,11 @@ public:
     // modifiers aside (false when there is none): what draws under it there
     // cannot show.
     virtual bool OpaqueInterior(const RectTransform& rt, Rect& out) const;
+    // A soft drop shadow of this graphic blurred by `blur` local units, as
+    // one copy in the builder's colour and offset of the moment; false when
+    // the graphic has no such copy (the shadow is then made of faint offset
+    // copies of Populate).
+    virtual bool PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float blur);
 
     void Awake() override;
 };

@@ -8,6 +8,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SoftShadowSprite.h"
 #include "platform/ui/UIMeshBuilder.h"
 
 namespace up {
@@ -60,6 +61,44 @@ Rect FitAspect(const Rect& r, float aspect, Vector2 pivot) {
     }
     return out;
 }
+
+// The 9-slice cell edges of `r` for sprite `s` drawn at `ppu` sprite pixels
+// per local unit (borders wider than the rect shrink together).
+void SliceEdges(const Sprite& s, float ppu, const Rect& r, float xs[4], float ys[4]) {
+    float k = 1.0f / std::max(ppu, 1e-3f);
+    float l = s.border.x * k, b = s.border.y * k, rr = s.border.z * k, t = s.border.w * k;
+    // Borders wider than the rect shrink together so the corners still meet.
+    if (l + rr > r.width && l + rr > 0) { float f = r.width / (l + rr); l *= f; rr *= f; }
+    if (b + t > r.height && b + t > 0) { float f = r.height / (b + t); b *= f; t *= f; }
+    const float x[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
+    const float y[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
+    std::copy(x, x + 4, xs);
+    std::copy(y, y + 4, ys);
+}
+
+// `s` 9-sliced over `r` (cut to `clip` when given).
+void DrawSliced(UIMeshBuilder& mb, const Sprite& s, float ppu, const Rect& r, const Rect* clip, Color c, bool fillCenter) {
+    Texture* tex = s.texture.get();
+    float xs[4], ys[4];
+    SliceEdges(s, ppu, r, xs, ys);
+    Vector2 uv0 = s.uvMin(), uv1 = s.uvMax();
+    float tw = tex && tex->width() > 0 ? float(tex->width()) : std::max(s.rect.width, 1.0f);
+    float th = tex && tex->height() > 0 ? float(tex->height()) : std::max(s.rect.height, 1.0f);
+    float us[4] = {uv0.x, uv0.x + s.border.x / tw, uv1.x - s.border.z / tw, uv1.x};
+    float vs[4] = {uv0.y, uv0.y + s.border.y / th, uv1.y - s.border.w / th, uv1.y};
+    for (int yi = 0; yi < 3; ++yi)
+        for (int xi = 0; xi < 3; ++xi) {
+            if (xi == 1 && yi == 1 && !fillCenter) continue;
+            Rect q{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
+            Vector2 a{us[xi], vs[yi]}, z{us[xi + 1], vs[yi + 1]};
+            if (clip) mb.QuadClipped(q, a, z, *clip, c, tex);
+            else mb.Quad(q, a, z, c, tex);
+        }
+}
+
+bool HasBorder(const SpritePtr& s) {
+    return s && (s->border.x > 0 || s->border.y > 0 || s->border.z > 0 || s->border.w > 0);
+}
 }  // namespace
 
 void Image::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
@@ -67,7 +106,7 @@ void Image::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
     Texture* tex = sprite ? sprite->texture.get() : texture.get();
     Vector2 uv0 = sprite ? sprite->uvMin() : Vector2(0, 0);
     Vector2 uv1 = sprite ? sprite->uvMax() : Vector2(1, 1);
-    bool hasBorder = sprite && (sprite->border.x > 0 || sprite->border.y > 0 || sprite->border.z > 0 || sprite->border.w > 0);
+    bool hasBorder = HasBorder(sprite);
 
     if (type == ImageType::Sliced && hasBorder) {
         Sliced(mb, r, nullptr, color);
@@ -99,21 +138,11 @@ void Image::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
         mb.QuadClipped(d, uv0, uv1, FillRect(d, fillMethod, fillOrigin, fillAmount), color, tex);
         return;
     }
-    Rect d = preserveAspect && sprite ? FitAspect(r, sprite->aspect(), rt.pivot) : r;
-    mb.Quad(d, uv0, uv1, color, tex);
+    mb.Quad(SimpleRect(rt), uv0, uv1, color, tex);
 }
 
-void Image::SliceEdges(const Rect& r, float xs[4], float ys[4]) const {
-    const Sprite& s = *sprite;
-    float k = 1.0f / std::max(pixelsPerUnitMultiplier, 1e-3f);
-    float l = s.border.x * k, b = s.border.y * k, rr = s.border.z * k, t = s.border.w * k;
-    // Borders wider than the rect shrink together so the corners still meet.
-    if (l + rr > r.width && l + rr > 0) { float f = r.width / (l + rr); l *= f; rr *= f; }
-    if (b + t > r.height && b + t > 0) { float f = r.height / (b + t); b *= f; t *= f; }
-    const float x[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
-    const float y[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
-    std::copy(x, x + 4, xs);
-    std::copy(y, y + 4, ys);
+Rect Image::SimpleRect(const RectTransform& rt) const {
+    return preserveAspect && sprite ? FitAspect(rt.rect(), sprite->aspect(), rt.pivot) : rt.rect();
 }
 
 bool Image::OpaqueInterior(const RectTransform& rt, Rect& out) const {
@@ -122,29 +151,41 @@ bool Image::OpaqueInterior(const RectTransform& rt, Rect& out) const {
     if (b.x <= 0 && b.y <= 0 && b.z <= 0 && b.w <= 0) return false;
     if (!sprite->CentreOpaque()) return false;
     float xs[4], ys[4];
-    SliceEdges(rt.rect(), xs, ys);
+    SliceEdges(*sprite, pixelsPerUnitMultiplier, rt.rect(), xs, ys);
     out = Rect::MinMax({xs[1], ys[1]}, {xs[2], ys[2]});
     return out.width > 0 && out.height > 0;
 }
 
+bool Image::PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float blur) {
+    if (!sprite || sprite->cornerRadius < 0 || sprite->rect.width <= 0 || sprite->rect.height <= 0) return false;
+    Rect box;
+    Vector2 corner;  // local units, per axis, as the box is drawn
+    const float radius = sprite->cornerRadius;
+    if (type == ImageType::Sliced && HasBorder(sprite)) {
+        if (!fillCenter) return false;
+        box = rt.rect();
+        float xs[4], ys[4];
+        SliceEdges(*sprite, pixelsPerUnitMultiplier, box, xs, ys);
+        // The corner's arc spans `radius` of the border cell's pixels.
+        corner = {sprite->border.x > 0 ? (xs[1] - xs[0]) * radius / sprite->border.x : 0,
+                  sprite->border.y > 0 ? (ys[1] - ys[0]) * radius / sprite->border.y : 0};
+    } else if (type == ImageType::Simple) {
+        box = SimpleRect(rt);
+        corner = radius * box.size() / sprite->rect.size();
+    } else {
+        return false;  // a partly drawn image has no whole box to blur
+    }
+    if (box.width <= 0 || box.height <= 0) return true;  // nothing drawn, no shadow
+    SpritePtr soft = SoftShadowSprite::Get(corner, blur, sprite->texture.get());
+    if (!soft) return false;
+    const float reach = SoftShadowSprite::Reach(blur);
+    const Rect grown{box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach};
+    DrawSliced(mb, *soft, SoftShadowSprite::kPixelsPerUnit, grown, nullptr, color, true);
+    return true;
+}
+
 void Image::Sliced(UIMeshBuilder& mb, const Rect& r, const Rect* clip, Color c) {
-    const Sprite& s = *sprite;
-    Texture* tex = s.texture.get();
-    float xs[4], ys[4];
-    SliceEdges(r, xs, ys);
-    Vector2 uv0 = s.uvMin(), uv1 = s.uvMax();
-    float tw = tex && tex->width() > 0 ? float(tex->width()) : std::max(s.rect.width, 1.0f);
-    float th = tex && tex->height() > 0 ? float(tex->height()) : std::max(s.rect.height, 1.0f);
-    float us[4] = {uv0.x, uv0.x + s.border.x / tw, uv1.x - s.border.z / tw, uv1.x};
-    float vs[4] = {uv0.y, uv0.y + s.border.y / th, uv1.y - s.border.w / th, uv1.y};
-    for (int yi = 0; yi < 3; ++yi)
-        for (int xi = 0; xi < 3; ++xi) {
-            if (xi == 1 && yi == 1 && !fillCenter) continue;
-            Rect q{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
-            Vector2 a{us[xi], vs[yi]}, z{us[xi + 1], vs[yi + 1]};
-            if (clip) mb.QuadClipped(q, a, z, *clip, c, tex);
-            else mb.Quad(q, a, z, c, tex);
-        }
+    DrawSliced(mb, *sprite, pixelsPerUnitMultiplier, r, clip, c, fillCenter);
 }
 
 void Image::Radial(UIMeshBuilder& mb, const Rect& r, Vector2 uv0, Vector2 uv1, Color c, Texture* tex) {

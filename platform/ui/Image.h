@@ -39,14 +39,17 @@ public:
     // A Sliced image with an opaque colour and a sprite whose centre cell is
     // opaque: that cell's rect.
     bool OpaqueInterior(const RectTransform& rt, Rect& out) const override;
+    // A plain (Simple or Sliced) image of a round-cornered box: one blurred
+    // box of its shape (SoftShadowSprite).
+    bool PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float blur) override;
 
     // The drawn region for a fill, in local units: exposed for tests of fill geometry.
     static Rect FillRect(const Rect& r, FillMethod method, int origin, float amount);
 
 private:
     void Sliced(UIMeshBuilder& mb, const Rect& r, const Rect* clip, Color c);
-    // The 9-slice cell edges of `r` (borders wider than it shrink together).
-    void SliceEdges(const Rect& r, float xs[4], float ys[4]) const;
+    // The rect drawn for a Simple image (the sprite's aspect kept when asked).
+    Rect SimpleRect(const RectTransform& rt) const;
     void Radial(UIMeshBuilder& mb, const Rect& r, Vector2 uv0, Vector2 uv1, Color c, Texture* tex);
 };
 

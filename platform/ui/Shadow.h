@@ -16,7 +16,7 @@ public:
 
     Color effectColor{0, 0, 0, 0.5f};  // default half-transparent black; alpha is multiplied by the graphic's
     Vector2 effectDistance{1, -1};     // default (1, -1): right and down, local units
-    float softness = 0;                // default 0 = hard edge; > 0: blur radius in local units (8 faint copies)
+    float softness = 0;                // default 0 = hard edge; > 0: blur radius in local units
 };
 
 }  // namespace up

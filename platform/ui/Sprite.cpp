@@ -246,6 +246,7 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
         sprite->texture = std::move(placed.texture);
         sprite->rect = placed.rect;
         sprite->border = img.border;
+        sprite->cornerRadius = img.cornerRadius;
     } else if (j.contains("texture") && j["texture"].is_string()) {
         std::string texName = j["texture"].get<std::string>();
         if (texName.rfind("texture:", 0) == 0) texName = texName.substr(8);

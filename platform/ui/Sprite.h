@@ -40,6 +40,10 @@ public:
     std::shared_ptr<Texture> texture;
     Rect rect;                   // pixels of the texture, origin bottom-left
     Vector4 border{0, 0, 0, 0};  // 9-slice insets in pixels: left, bottom, right, top
+    // A generated white box with round corners (roundedRect, circle): their
+    // radius in pixels, so that its soft shadow can be drawn as one blurred
+    // copy; -1 for any other image.
+    float cornerRadius = -1;
 
     // Texture coordinates of the rect's lower-left and upper-right corners.
     Vector2 uvMin() const;

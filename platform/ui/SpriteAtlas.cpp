@@ -11,9 +11,12 @@ namespace {
 
 constexpr int kWhiteSize = 4;  // pixels; sampled at its centre, so filtering reads pure white
 
-struct Packer {
-    std::shared_ptr<Texture> page;
+struct Shelves {
     int shelfX = 0, shelfY = 0, shelfH = 0;  // pixels from the top-left
+};
+
+struct Packer : Shelves {
+    std::shared_ptr<Texture> page;
 };
 
 Packer& P() {
@@ -21,13 +24,23 @@ Packer& P() {
     return p;
 }
 
+// The room left on pages packed before the current one (which their sprites
+// keep alive), for images asked to go next to those sprites.
+struct OlderPage : Shelves {
+    std::weak_ptr<Texture> page;
+};
+std::vector<OlderPage>& Older() {
+    static std::vector<OlderPage> older;
+    return older;
+}
+
 std::vector<std::weak_ptr<Texture>>& Pages() {  // pages still alive, for WhiteUV
     static std::vector<std::weak_ptr<Texture>> pages;
     return pages;
 }
 
-// Finds room for a w x h block (padding included) on the current page.
-bool Allocate(Packer& p, int w, int h, int& x, int& y) {
+// Finds room for a w x h block (padding included) on a page.
+bool Allocate(Shelves& p, int w, int h, int& x, int& y) {
     if (p.shelfX + w > SpriteAtlas::kPageWidth) {
         p.shelfY += p.shelfH;
         p.shelfX = 0;
@@ -42,6 +55,11 @@ bool Allocate(Packer& p, int w, int h, int& x, int& y) {
 }
 
 void OpenPage(Packer& p) {
+    if (p.page) {
+        auto& older = Older();
+        std::erase_if(older, [](const OlderPage& o) { return o.page.expired(); });
+        older.push_back({{p.shelfX, p.shelfY, p.shelfH}, p.page});
+    }
     std::vector<uint8_t> blank(size_t(SpriteAtlas::kPageWidth) * SpriteAtlas::kPageHeight * 4, 0);
     // The white block sits top-left and is the page's first allocation.
     for (int row = 0; row < kWhiteSize; ++row)
@@ -73,7 +91,7 @@ std::vector<uint8_t> Padded(int w, int h, const uint8_t* rgba, int pad) {
 
 }  // namespace
 
-SpriteAtlas::Placement SpriteAtlas::Add(int width, int height, const uint8_t* rgba) {
+SpriteAtlas::Placement SpriteAtlas::Add(int width, int height, const uint8_t* rgba, const Texture* preferred) {
     Placement out;
     if (width <= 0 || height <= 0 || !rgba) return out;
     int bw = width + 2 * kPadding, bh = height + 2 * kPadding;
@@ -87,15 +105,25 @@ SpriteAtlas::Placement SpriteAtlas::Add(int width, int height, const uint8_t* rg
     Packer& p = P();
     // A page made while pixels were not kept (a headless run earlier in this
     // process) cannot take images that will be drawn.
-    if (!p.page || (p.page->pixels().empty() && Texture::keepsPixels())) OpenPage(p);
+    auto usable = [](const Texture& page) { return !(page.pixels().empty() && Texture::keepsPixels()); };
     int x = 0, y = 0;
-    if (!Allocate(p, bw, bh, x, y)) {
-        OpenPage(p);
-        Allocate(p, bw, bh, x, y);
+    std::shared_ptr<Texture> page;
+    if (preferred && preferred != p.page.get())
+        for (OlderPage& o : Older()) {
+            std::shared_ptr<Texture> older = o.page.lock();
+            if (older.get() == preferred && usable(*older) && Allocate(o, bw, bh, x, y)) page = std::move(older);
+        }
+    if (!page) {
+        if (!p.page || !usable(*p.page)) OpenPage(p);
+        if (!Allocate(p, bw, bh, x, y)) {
+            OpenPage(p);
+            Allocate(p, bw, bh, x, y);
+        }
+        page = p.page;
     }
     std::vector<uint8_t> block = Padded(width, height, rgba, kPadding);
-    p.page->SetPixelsRegion(x, y, bw, bh, block.data());
-    out.texture = p.page;
+    page->SetPixelsRegion(x, y, bw, bh, block.data());
+    out.texture = page;
     // Sprite rects count from the bottom-left; the page is filled from the top.
     out.rect = {float(x + kPadding), float(kPageHeight - (y + kPadding + height)), float(width), float(height)};
     return out;
@@ -117,6 +145,9 @@ bool SpriteAtlas::WhiteUV(const Texture* page, Vector2& uv) {
     return true;
 }
 
-void SpriteAtlas::Reset() { P() = Packer{}; }
+void SpriteAtlas::Reset() {
+    P() = Packer{};
+    Older().clear();
+}
 
 }  // namespace up

@@ -29,8 +29,10 @@ public:
         std::shared_ptr<Texture> texture;
         Rect rect;  // pixels of the texture, origin bottom-left (Sprite::rect)
     };
-    // Copies an image (rows from the top down, RGBA8) into the current page.
-    static Placement Add(int width, int height, const uint8_t* rgba);
+    // Copies an image (rows from the top down, RGBA8) into the current page,
+    // or onto `preferred` when that is a page with room left: what is drawn
+    // next to the sprites there then batches with them.
+    static Placement Add(int width, int height, const uint8_t* rgba, const Texture* preferred = nullptr);
     // The page that sprites are being packed into now (created if needed).
     static Texture* CurrentPage();
     // Texture coordinate of the centre of `page`'s white block, or false when

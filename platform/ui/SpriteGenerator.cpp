@@ -235,6 +235,7 @@ GeneratedImage SpriteGenerator::RoundedRect(int width, int height, float radius)
     GeneratedImage img = WhiteShape(width, height, [&](Vector2 p) { return SdRoundBox(p, half, radius); });
     float b = std::ceil(radius);
     img.border = {b, b, b, b};
+    img.cornerRadius = radius;
     return img;
 }
 
@@ -242,6 +243,7 @@ GeneratedImage SpriteGenerator::Circle(int size) {
     float r = size * 0.5f;
     GeneratedImage img = WhiteShape(size, size, [&](Vector2 p) { return glm::length(p) - r; });
     img.border = {r, r, r, r};
+    img.cornerRadius = r;
     return img;
 }
 
@@ -265,6 +267,58 @@ GeneratedImage SpriteGenerator::SoftShadow(int width, int height, float radius, 
     b = std::min(b, std::floor(std::min(width, height) * 0.5f));
     img.border = {b, b, b, b};
     return img;
+}
+
+GeneratedImage SpriteGenerator::BlurredBox(int width, int height, Vector2 corner, float pad, float sigma) {
+    GeneratedImage img = Blank(width, height);
+    const int w = img.width, h = img.height;
+    const Vector2 half = glm::max(Vector2(w * 0.5f, h * 0.5f) - Vector2(pad), Vector2(0));
+    corner = glm::clamp(corner, Vector2(1e-3f), glm::max(half, Vector2(1e-3f)));
+    // Coverage of each pixel, 4x4 samples.
+    auto inside = [&](Vector2 p) {
+        Vector2 q = glm::abs(p) - (half - corner);
+        if (q.x > corner.x || q.y > corner.y) return false;
+        if (q.x <= 0 || q.y <= 0) return true;
+        Vector2 e = q / corner;
+        return glm::dot(e, e) <= 1.0f;
+    };
+    std::vector<float> a(size_t(w) * h);
+    const int n = 4;
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x) {
+            int count = 0;
+            for (int sy = 0; sy < n; ++sy)
+                for (int sx = 0; sx < n; ++sx)
+                    count += inside({x + (sx + 0.5f) / n - w * 0.5f, h * 0.5f - row - (sy + 0.5f) / n});
+            a[size_t(row) * w + x] = float(count) / (n * n);
+        }
+    Blur(a, w, h, sigma);
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x) Put(img, x, row, {1, 1, 1, a[size_t(row) * w + x]});
+    return img;
+}
+
+void SpriteGenerator::Blur(std::vector<float>& values, int width, int height, float sigma) {
+    if (sigma <= 0.05f || width <= 0 || height <= 0 || values.size() < size_t(width) * height) return;
+    const int reach = int(std::ceil(3 * sigma));
+    std::vector<float> k(size_t(2 * reach + 1));
+    float sum = 0;
+    for (int i = -reach; i <= reach; ++i) sum += k[size_t(i + reach)] = std::exp(-0.5f * float(i * i) / (sigma * sigma));
+    for (float& v : k) v /= sum;
+    std::vector<float> tmp(values.size());
+    auto pass = [&](const std::vector<float>& from, std::vector<float>& to, bool alongX) {
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x) {
+                float v = 0;
+                for (int i = -reach; i <= reach; ++i) {
+                    int sx = alongX ? x + i : x, sy = alongX ? row : row + i;
+                    if (sx >= 0 && sx < width && sy >= 0 && sy < height) v += k[size_t(i + reach)] * from[size_t(sy) * width + sx];
+                }
+                to[size_t(row) * width + x] = v;
+            }
+    };
+    pass(values, tmp, true);
+    pass(tmp, values, false);
 }
 
 GeneratedImage SpriteGenerator::Coin(int size) {

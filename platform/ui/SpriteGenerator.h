@@ -20,6 +20,9 @@ struct GeneratedImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // rows from the top down
     Vector4 border{0, 0, 0, 0};  // suggested 9-slice insets: left, bottom, right, top (pixels)
+    // A white box with round corners (roundedRect, circle): their radius in
+    // pixels, which soft shadows of it are drawn with; -1 for other shapes.
+    float cornerRadius = -1;
 };
 
 // A flag: equal stripes with emblems painted over them, in order. Emblem sizes
@@ -60,6 +63,13 @@ public:
     static GeneratedImage Circle(int size);
     static GeneratedImage Ring(int size, float thickness);
     static GeneratedImage SoftShadow(int width, int height, float radius, float blur);
+    // A white box with elliptical corners of `corner` pixels (per axis), `pad`
+    // clear pixels from the image's edge, blurred by a Gaussian of `sigma`
+    // pixels: what a soft shadow of a rounded panel draws from.
+    static GeneratedImage BlurredBox(int width, int height, Vector2 corner, float pad, float sigma);
+    // Blurs `values` (rows of `width`) by a Gaussian of `sigma` pixels in place;
+    // what lies beyond the edges counts as 0.
+    static void Blur(std::vector<float>& values, int width, int height, float sigma);
     static GeneratedImage Coin(int size);
     static GeneratedImage Gem(int size);
     static GeneratedImage Cross(int size, float thickness);

@@ -81,7 +81,14 @@ float Text::preferredWidth() {
 
 float Text::preferredHeight() { return layout().preferredSize.y; }
 
-void Text::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
+void Text::Populate(UIMeshBuilder& mb, const RectTransform& rt) { Glyphs(mb, rt, 0); }
+
+bool Text::PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float blur) {
+    Glyphs(mb, rt, blur);
+    return true;
+}
+
+void Text::Glyphs(UIMeshBuilder& mb, const RectTransform& rt, float blur) {
     Font* f = resolvedFont();
     if (!f || text.empty()) return;
     const TextLayoutResult& lay = layout();
@@ -105,7 +112,7 @@ void Text::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
                     s.texture.get());
             continue;
         }
-        Font::GlyphQuad q = f->Glyph(g.codepoint, g.size * ppu);
+        Font::GlyphQuad q = f->Glyph(g.codepoint, g.size * ppu, blur * ppu);
         if (!q.visible) continue;
         Rect quad{origin.x + q.quad.x * g.size, origin.y + q.quad.y * g.size, q.quad.width * g.size,
                   q.quad.height * g.size};

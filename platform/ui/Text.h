@@ -40,8 +40,12 @@ public:
     Font* resolvedFont();
 
     void Populate(UIMeshBuilder& mb, const RectTransform& rt) override;
+    // One blurred copy of each glyph; inline icons as one plain copy.
+    bool PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float blur) override;
 
 private:
+    // The glyphs' quads, blurred by `blur` local units when > 0.
+    void Glyphs(UIMeshBuilder& mb, const RectTransform& rt, float blur);
     // What the last layout was made from: a change of any of it lays out again.
     struct Key {
         const Font* font = nullptr;

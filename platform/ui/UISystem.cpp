@@ -238,11 +238,11 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const s
     for (Shadow* sh : shadows) {
         if (!sh->enabled()) continue;
         mb.overrideColor = true;
+        mb.overrideWith = sh->effectColor;
+        mb.offset = sh->effectDistance;
         if (sh->softness <= 0) {
-            mb.overrideWith = sh->effectColor;
-            mb.offset = sh->effectDistance;
             g.Populate(mb, rt);
-        } else {
+        } else if (!g.PopulateSoftShadow(mb, rt, sh->softness)) {
             // Five faint copies (centre and four diagonals) whose overlap adds up to the shadow's alpha.
             const int n = 5;
             const Vector2 dirs[n] = {{0, 0}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}, {-0.7071f, -0.7071f},

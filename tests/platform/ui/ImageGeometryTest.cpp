@@ -1,5 +1,6 @@
 // What images hand to the renderer: fill amounts (bars and radial), 9-slice
-// borders, drop shadows and group alpha, checked on the built draw list.
+// borders, drop shadows (of labels too) and group alpha, checked on the built
+// draw list.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +11,10 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shadow.h"
+#include "platform/ui/SoftShadowSprite.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteGenerator.h"
+#include "platform/ui/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -172,48 +175,122 @@ TEST(ImageGeometry, ShadowDrawsAnOffsetCopyFirstInItsColour) {
     EXPECT_EQ(l.commands.size(), 1u) << "same texture: one command";
 }
 
-TEST(ImageGeometry, ShadowLeavesOutWhatAnOpaqueSlicedImageHides) {
+TEST(ImageGeometry, SoftShadowOfARoundedPanelIsOneBlurredCopyLessWhatThePanelHides) {
     // A button face: opaque rounded rect with a soft shadow a little below it.
-    // Its copies may leave out the face's centre cell, which the face then
-    // paints opaquely; a face that shows through keeps its whole shadow.
+    // The shadow is one copy of a blurred box, the panel's rect grown by the
+    // blur's reach, in the shadow's own colour; it may leave out the face's
+    // centre cell, which the face then paints opaquely, and a face that shows
+    // through keeps its whole shadow.
     ImageScene ui;
     std::string error;
     ui.image->sprite = AssetCache<Sprite>::Get("RoundedRect", error);
     ASSERT_TRUE(ui.image->sprite) << error;
     ASSERT_TRUE(ui.image->sprite->CentreOpaque());
+    ASSERT_GT(ui.image->sprite->cornerRadius, 0);
     ui.image->type = ImageType::Sliced;
     ui.image->GetComponent<RectTransform>()->sizeDelta = {400, 400};
     auto* sh = ui.image->gameObject().AddComponent<Shadow>();
     sh->effectColor = {0, 0, 0, 0.5f};
     sh->effectDistance = {0, -8};
     sh->softness = 4;
-    auto shadowArea = [](const UIDrawList& l) {
+    auto isShadow = [](const UIVertex& v) { return v.color.r == 0; };
+    auto shadowArea = [&](const UIDrawList& l) {
         float area = 0;
         for (size_t i = 0; i + 2 < l.indices.size(); i += 3)
-            if (l.vertices[l.indices[i]].color.r == 0) area += TriangleArea(l, uint32_t(i), 3);
+            if (isShadow(l.vertices[l.indices[i]])) area += TriangleArea(l, uint32_t(i), 3);
         return area;
     };
-    const float copies = 5, full = 200 * 200;  // pixels of one copy drawn whole
+    const float reach = SoftShadowSprite::Reach(4);
+    const float grown = (400 + 2 * reach) * 0.5f;  // pixels, half a pixel a unit
 
     ui.image->color = {1, 1, 1, 0.9f};
-    EXPECT_NEAR(shadowArea(ui.Build()), copies * full, 1.0f) << "a translucent face keeps its shadow";
+    UIDrawList l = ui.Build();
+    EXPECT_NEAR(shadowArea(l), grown * grown, 1.0f) << "a translucent face keeps its shadow, one copy of it";
+    Rect shadowBounds = Rect::MinMax(Vector2(1e9f), Vector2(-1e9f));
+    for (const UIVertex& v : l.vertices)
+        if (isShadow(v)) {
+            shadowBounds = Rect::MinMax(glm::min(shadowBounds.min(), v.position), glm::max(shadowBounds.max(), v.position));
+            EXPECT_EQ(v.color, Color(0, 0, 0, 0.45f)) << "the shadow's colour, times the face's alpha";
+        }
+    EXPECT_NEAR(shadowBounds.center().x, 270, 1e-3f);
+    EXPECT_NEAR(shadowBounds.center().y, 480 - 4, 1e-3f) << "8 units below";
+    EXPECT_EQ(l.commands.size(), 1u) << "the blurred box is in the interface's atlas: one command";
 
     ui.image->color = {1, 1, 1, 1};
-    UIDrawList l = ui.Build();
+    l = ui.Build();
     // The centre cell in pixels: the rect less the borders (half a pixel a unit).
     const Vector4 b = ui.image->sprite->border * 0.5f;
-    const Rect rect = Bounds(l);
-    const Rect centre = Rect::MinMax({rect.x + b.x + 2, rect.y + b.y + 4}, {rect.x + rect.width - b.z - 2, rect.y + rect.height - b.w + 4});
+    const Rect rect = Rect::MinMax({170, 380}, {370, 580});
+    const Rect centre = Rect::MinMax({rect.x + b.x, rect.y + b.y}, {rect.x + rect.width - b.z, rect.y + rect.height - b.w});
     for (size_t i = 0; i + 2 < l.indices.size(); i += 3) {
         const UIVertex& v0 = l.vertices[l.indices[i]];
-        if (v0.color.r != 0) continue;
+        if (!isShadow(v0)) continue;
         Vector2 mid = (v0.position + l.vertices[l.indices[i + 1]].position + l.vertices[l.indices[i + 2]].position) / 3.0f;
-        EXPECT_FALSE(mid.x > centre.x + 3 && mid.x < centre.x + centre.width - 3 && mid.y > centre.y + 3 &&
-                     mid.y < centre.y + centre.height - 3)
-            << "a shadow triangle under the face's centre at " << mid.x << ", " << mid.y;
+        EXPECT_FALSE(centre.Contains(mid)) << "a shadow triangle under the face's centre at " << mid.x << ", " << mid.y;
     }
-    EXPECT_LT(shadowArea(l), copies * full * 0.6f);
-    EXPECT_GT(shadowArea(l), copies * 4 * 200 * 2.0f) << "the ring round the centre stays";
+    EXPECT_NEAR(shadowArea(l), grown * grown - centre.width * centre.height, 1.0f);
+}
+
+TEST(ImageGeometry, SoftShadowBlursTheBoxEdgeAndCornersEvenly) {
+    // Alpha across the blurred box: clear beyond the reach, opaque as far
+    // inside, about half at the edge; a squashed corner stays elliptical.
+    const float blur = 8, ppu = SoftShadowSprite::kPixelsPerUnit;
+    GeneratedImage img = SoftShadowSprite::Draw({40, 20}, blur);
+    const int w = img.width, h = img.height;
+    ASSERT_EQ(img.rgba.size(), size_t(w) * h * 4);
+    auto alpha = [&](float x, float row) { return img.rgba[(size_t(row) * w + size_t(x)) * 4 + 3] / 255.0f; };
+    const float reach = SoftShadowSprite::Reach(blur) * ppu, mid = float(h / 2);  // pixels
+    EXPECT_LT(alpha(0, mid), 0.01f) << "left of the reach";
+    EXPECT_NEAR(alpha(reach, mid), 0.5f, 0.1f) << "on the left edge";
+    EXPECT_GT(alpha(2 * reach, mid), 0.99f) << "a reach inside";
+    EXPECT_NEAR(alpha(float(w / 2), reach), 0.5f, 0.1f) << "on the top edge";
+    EXPECT_NEAR(alpha(float(w / 2), float(h - 1) - reach), 0.5f, 0.1f) << "on the bottom edge";
+    // Corner 40 across and 20 high: along its diagonal, the edge lies where
+    // the ellipse meets it, farther in than a round corner's would.
+    const float k = 1 - 0.70710678f;
+    EXPECT_NEAR(alpha(reach + 40 * ppu * k, reach + 20 * ppu * k), 0.5f, 0.15f) << "on the corner's arc";
+    EXPECT_EQ(img.border.x, img.border.z);
+    EXPECT_GE(img.border.x, reach + 40 * ppu) << "the corner's cell holds the margin and the arc";
+    EXPECT_GE(img.border.y, 2 * reach) << "the edge's cell holds the blur on both sides of the edge";
+    EXPECT_EQ(w, int(img.border.x + img.border.z) + 2) << "two pixels stretch between the borders";
+    SpritePtr s = SoftShadowSprite::Get({40, 20}, blur);
+    ASSERT_TRUE(s && s->texture);
+    EXPECT_EQ(s->border, img.border);
+    EXPECT_EQ(SoftShadowSprite::Get({40.2f, 19.9f}, blur), s) << "near sizes share a sprite";
+}
+
+TEST(ImageGeometry, ALabelsSoftShadowIsOneBlurredCopyOfEachGlyphAndIcon) {
+    // "<sprite=0> 20": a coin icon and two digits. The shadow draws each once,
+    // in its colour and offset, the digits from their blurred glyphs (quads
+    // grown round the sharp ones), before the label itself.
+    test::UITestScene ui;
+    GameObject* go = ui.Element("Cost", nullptr, {.5f, .5f}, {400, 100});
+    Text* label = go->AddComponent<Text>();
+    std::string error;
+    label->sprites.push_back(AssetCache<Sprite>::Get("Coin", error));
+    ASSERT_TRUE(label->sprites[0]) << error;
+    label->text = "<sprite=0> 20";
+    label->fontSize = 60;
+    auto* sh = go->AddComponent<Shadow>();
+    sh->effectColor = {0, 0, 0, 0.5f};
+    sh->effectDistance = {0, -5};
+    sh->softness = 3;
+    UIDrawList l;
+    UISystem::Build(ui.scene, ui.screen, l);
+    const size_t quads = l.vertices.size() / 4;
+    ASSERT_EQ(quads, 6u) << "three quads of shadow, then three of the label";
+    for (size_t q = 0; q < 3; ++q) {
+        EXPECT_EQ(l.vertices[q * 4].color, Color(0, 0, 0, 0.5f)) << q;
+        EXPECT_NE(l.vertices[(q + 3) * 4].color, Color(0, 0, 0, 0.5f)) << q;
+    }
+    auto size = [&](size_t q) { return l.vertices[q * 4 + 2].position - l.vertices[q * 4].position; };
+    EXPECT_NEAR(size(0).x, size(3).x, 1e-3f) << "the icon's copy is the icon's size";
+    EXPECT_NEAR(l.vertices[0].position.y - l.vertices[12].position.y, -2.5f, 1e-3f) << "5 units below: 2.5 pixels";
+    for (size_t q : {1u, 2u}) {
+        // Softness 3 units is 1.5 pixels: the quad grows by 1.5 x that or so on each side.
+        EXPECT_GT(size(q).x, size(q + 3).x + 3.5f) << q;
+        EXPECT_LT(size(q).x, size(q + 3).x + 7.0f) << q;
+    }
 }
 
 TEST(ImageGeometry, AnOpaqueFaceDrawnNextHidesTheLipUnderIt) {

@@ -1,6 +1,7 @@
 // Sprite atlas: where images land on a page, the edge copies that stand in
-// for clamped sampling, new pages when one is full, and the batching it buys
-// the interface (plain quads join the sprites around them).
+// for clamped sampling, new pages when one is full, room kept on older pages,
+// and the batching it buys the interface (plain quads join the sprites around
+// them).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -97,6 +98,30 @@ TEST(SpriteAtlas, AFullPageOpensAnotherAndAHugeImageGetsItsOwnTexture) {
     Vector2 uv;
     EXPECT_FALSE(SpriteAtlas::WhiteUV(alone.texture.get(), uv));
     EXPECT_FALSE(SpriteAtlas::Add(0, 5, huge.data()).texture) << "an empty image places nothing";
+}
+
+TEST(SpriteAtlas, AnImageAskedNextToAnOlderPagesSpritesGoesThereWhileItHasRoom) {
+    // A soft shadow made at draw time belongs on the page of the panel it
+    // shades, not on whatever page is being filled by then.
+    SpriteAtlas::Reset();
+    std::vector<uint8_t> big = Numbered(300, 200);
+    std::shared_ptr<Texture> first = SpriteAtlas::Add(300, 200, big.data()).texture;
+    std::shared_ptr<Texture> current = first;
+    while (current == first) current = SpriteAtlas::Add(300, 200, big.data()).texture;
+    // The first page is full in rows of 300 x 200 but has room to the right.
+    SpriteAtlas::Placement near = SpriteAtlas::Add(40, 30, Numbered(40, 30).data(), first.get());
+    EXPECT_EQ(near.texture, first);
+    Sprite sprite;
+    sprite.texture = near.texture;
+    sprite.rect = near.rect;
+    EXPECT_EQ(sprite.Pixels(), Numbered(40, 30)) << "written where its rect says, on that page";
+    EXPECT_EQ(SpriteAtlas::Add(40, 30, Numbered(40, 30).data()).texture, current) << "unasked: the current page";
+    EXPECT_EQ(SpriteAtlas::Add(40, 30, Numbered(40, 30).data(), Texture::White().get()).texture, current)
+        << "a texture that is no page: the current page";
+    // Once the older page is full, the current page takes the image.
+    std::shared_ptr<Texture> landed = first;
+    for (int i = 0; i < 64 && landed == first; ++i) landed = SpriteAtlas::Add(200, 150, big.data(), first.get()).texture;
+    EXPECT_EQ(landed, current);
 }
 
 TEST(SpriteAtlas, WithoutPixelsKeptSpritesKeepTheirPlacesAndADrawnRunStartsAFreshPage) {

@@ -2,9 +2,12 @@
 // alignment, icons and best fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "UITestScene.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"
 
@@ -191,6 +194,42 @@ TEST_F(TextLayoutTest, GlyphsComeFromASizeBucketAtOrAboveTheScreenSize) {
     EXPECT_LE(Font::BucketFor(20), 20 * 1.12f + 1);
     EXPECT_GE(Font::BucketFor(37.5f), 38);
     EXPECT_FALSE(font->Glyph(' ', 40).visible);
+}
+
+TEST_F(TextLayoutTest, ASoftGlyphIsTheGlyphBlurredInAQuadGrownToHoldTheBlur) {
+    // Drop shadows of labels draw one soft copy of each glyph: its quad
+    // reaches 1.5 blur past the glyph's on every side, and its ink is the
+    // glyph's spread out (about as much in all, none of it as dense).
+    const float size = 40, blur = 4;
+    Font::GlyphQuad sharp = font->Glyph('A', size), soft = font->Glyph('A', size, blur);
+    ASSERT_TRUE(sharp.visible && soft.visible);
+    const float bucket = float(Font::BucketFor(size)), pad = std::ceil(1.5f * blur * bucket / size) / bucket;  // em
+    EXPECT_NEAR(soft.quad.x, sharp.quad.x - pad, 1.0f / bucket);
+    EXPECT_NEAR(soft.quad.y, sharp.quad.y - pad, 1.0f / bucket);
+    EXPECT_NEAR(soft.quad.width, sharp.quad.width + 2 * pad, 1.0f / bucket);
+    EXPECT_NEAR(soft.quad.height, sharp.quad.height + 2 * pad, 1.0f / bucket);
+    auto ink = [&](const Font::GlyphQuad& q, int& densest) {
+        const Texture& atlas = *font->atlas();
+        const int w = atlas.width(), h = atlas.height();
+        int x0 = int(std::lround(q.uvMin.x * w)), x1 = int(std::lround(q.uvMax.x * w));
+        int y0 = int(std::lround((1 - q.uvMax.y) * h)), y1 = int(std::lround((1 - q.uvMin.y) * h));
+        double sum = 0;
+        densest = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                int a = atlas.pixels()[(size_t(y) * w + x) * 4 + 3];
+                sum += a;
+                densest = std::max(densest, a);
+            }
+        return sum;
+    };
+    ASSERT_FALSE(font->atlas()->pixels().empty());
+    int sharpPeak = 0, softPeak = 0;
+    double sharpInk = ink(sharp, sharpPeak), softInk = ink(soft, softPeak);
+    EXPECT_NEAR(softInk, sharpInk, sharpInk * 0.03);
+    EXPECT_EQ(sharpPeak, 255);
+    EXPECT_LT(softPeak, 250);
+    EXPECT_EQ(font->Glyph('A', size, blur).uvMin, soft.uvMin) << "made once, then found";
 }
 
 }  // namespace
