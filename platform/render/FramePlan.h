@@ -44,7 +44,7 @@ struct DrawBatch {
     int triangles = 0;                // drawn by this batch in total
     bool forceNoCull = false;         // ribbons and billboards show both sides
     int queue = 2000;                 // material's render queue: opaque batches draw by queue, then near to far
-    float sortDistance = 0;           // opaque: nearest distance of any instance to the camera
+    float sortDistance = 0;           // opaque: distance of the nearest instance's box centre to the camera
 };
 
 struct CameraPlan {

@@ -89,7 +89,11 @@ struct Entry {
     int queue = 2000;
     bool transparent = false;
     float distance = 0;      // to the object's pivot: back-to-front order of transparent things
-    float nearDistance = 0;  // to the nearest point of its box: front-to-back order of opaque batches
+    // To the centre of its box: front-to-back order of opaque batches. Not
+    // the box's nearest point: the road's segment under the camera and a
+    // building beside it come close to the camera, but the road covers the
+    // buildings' feet, not they the road.
+    float centreDistance = 0;
     const Shader* shader = nullptr;
     uint64_t materialKey = 0;
     const Material* material = nullptr;
@@ -309,7 +313,7 @@ std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPl
         }
         plan.stats.renderers++;
         float dist = glm::length(Vector3(model[3]) - cp.position);
-        float nearDist = glm::length(glm::max(glm::abs(cp.position - world.center) - world.extents, Vector3(0)));
+        float centreDist = glm::length(world.center - cp.position);
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             if (mesh->triangles(s).empty()) continue;
             const Material* mat = nullptr;
@@ -321,7 +325,7 @@ std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPl
             e.queue = mat->queue();
             e.transparent = mat->transparent();
             e.distance = dist;
-            e.nearDistance = nearDist;
+            e.centreDistance = centreDist;
             e.shader = replacement ? replacement : mat->shader().get();
             e.materialKey = mat->BatchKey();
             e.material = mat;
@@ -387,11 +391,11 @@ size_t BuildBatches(const std::vector<Entry>& entries, const Camera& cam, Camera
                 b.submesh = e.submesh;
                 b.first = uint32_t(plan.instances.size());
                 b.queue = e.queue;
-                b.sortDistance = e.nearDistance;
+                b.sortDistance = e.centreDistance;
                 cp.batches.push_back(b);
                 last = &cp.batches.back();
             }
-            last->sortDistance = std::min(last->sortDistance, e.nearDistance);
+            last->sortDistance = std::min(last->sortDistance, e.centreDistance);
             plan.instances.push_back(e.instance);
             last->count++;
             last->triangles += tris;

@@ -1,5 +1,5 @@
 // What a frame draws, counted without GL: instanced batches, culling with the
-// world bend, merged lines and particles, camera order and masks.
+// world bend, merged lines and particles, draw and camera order, masks.
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
@@ -132,6 +132,23 @@ TEST_F(Batching, LinesAndParticlesMergePerMaterial) {
     EXPECT_EQ(st.particles, 30);
     // Four ribbons of two segments: 16 triangles; 30 quads: 60 triangles.
     EXPECT_EQ(st.triangles, 16 + 60);
+}
+
+TEST_F(Batching, OpaqueBatchesDrawNearToFarByTheMiddleOfTheirBoxes) {
+    // A wall across the view 30 units ahead, and a beam along the view from
+    // 20 to 120 units ahead: the beam's box comes nearer, but the wall hides
+    // all of it past 30, so the wall draws first and the beam's pixels behind
+    // it fail the depth test.
+    auto unlit = std::make_shared<Material>(Shader::Find("Unlit"));
+    MeshRenderer* beam = Add({0, 3, 60}, nullptr, unlit);
+    beam->transform().SetLocalScale({1, 1, 100});
+    MeshRenderer* wall = Add({0, 3, 20});
+    wall->transform().SetLocalScale({100, 100, 1});
+    Renderer::PlanFrame(scene);
+    const auto& batches = Renderer::lastPlan().cameras.at(0).batches;
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].material, wall->sharedMaterial().get());
+    EXPECT_EQ(batches[1].material, beam->sharedMaterial().get());
 }
 
 TEST_F(Batching, CamerasDrawInDepthOrderAndSkyAddsOneDraw) {
