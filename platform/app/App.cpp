@@ -346,8 +346,9 @@ bool Engine::Impl::OpenWindow(std::string& error) {
 
 // 5. The audio device. Probing the sound system can take a tenth of a
 // second on a machine without one, so with `beside` it opens on a thread
-// of its own; it is started after the window (SDL's subsystems start one at
-// a time) and done before any scene runs.
+// of its own; it is started once SDL's video is up (SDL's subsystems start
+// one at a time), while the window and renderer are made, and is done
+// before any scene runs.
 void Engine::Impl::BeginAudioOpen(bool beside) {
     auto open = [wanted = !cl.headless] { AudioDevice::Open(wanted); };
     if (beside) {
@@ -560,16 +561,18 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
         (!m.cl.recordPath.empty() && !m.StartRecording(error, exitCode)) || !m.StartServices(error, exitCode))
         return false;
     // With a window the main thread opens it and starts its renderer while
-    // the content loads, and the audio device opens meanwhile; headless (and
-    // with one core, or in a WebAssembly build) each step runs in turn.
+    // the content loads, and the audio device opens from SDL's video start
+    // on; headless (and with one core, or in a WebAssembly build) each step
+    // runs in turn.
     // Until the content is known good, what the steps beside it say waits: a
     // refused start says only why.
     const bool beside = !m.cl.headless && HostUsableCores() > 1;
     if (beside) Log::HoldInfo();
     m.BeginContentLoad(argv0, beside);
     std::string windowError;
-    const bool windowOpen = m.OpenWindow(windowError);
-    if (windowOpen && beside) m.BeginAudioOpen(true);
+    bool windowOpen = m.cl.headless || m.window.StartVideo(windowError);
+    if (windowOpen && beside) m.BeginAudioOpen(true);  // beside the window's GL start
+    windowOpen = windowOpen && m.OpenWindow(windowError);
     std::string rendererError;
     int rendererExit = 0;
     const bool rendererUp = windowOpen && m.StartRenderer(rendererError, rendererExit);

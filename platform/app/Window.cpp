@@ -25,8 +25,8 @@ int EventWatch(void* self, SDL_Event* e) {
 
 Window::~Window() { Destroy(); }
 
-bool Window::Create(const WindowOptions& o, std::string& error) {
-    if (window_) Destroy();
+bool Window::StartVideo(std::string& error) {
+    if (videoStarted_) return true;
     if (!HostHasDevices(error)) return false;
     // Touch and mouse stay apart: touches arrive as fingers, the mouse as the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -36,6 +36,19 @@ bool Window::Create(const WindowOptions& o, std::string& error) {
         error = std::string("cannot open a video device: ") + SDL_GetError();
         return false;
     }
+    videoStarted_ = true;
+    return true;
+}
+
+void Window::StopVideo() {
+    if (!videoStarted_) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoStarted_ = false;
+}
+
+bool Window::Create(const WindowOptions& o, std::string& error) {
+    if (window_) Destroy();
+    if (!StartVideo(error)) return false;
     gles_ = o.gles;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -54,14 +67,14 @@ bool Window::Create(const WindowOptions& o, std::string& error) {
                                      o.height, flags);
     if (!w) {
         error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        StopVideo();
         return false;
     }
     SDL_GLContext ctx = SDL_GL_CreateContext(w);
     if (!ctx) {
         error = std::string("cannot create a ") + (gles_ ? "GLES 3.0" : "GL 3.3 core") + " context: " + SDL_GetError();
         SDL_DestroyWindow(w);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        StopVideo();
         return false;
     }
     window_ = w;
@@ -77,13 +90,14 @@ bool Window::Create(const WindowOptions& o, std::string& error) {
 }
 
 void Window::Destroy() {
-    if (!window_) return;
-    SDL_DelEventWatch(&EventWatch, this);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    SDL_DestroyWindow(W(window_));
-    window_ = nullptr;
-    context_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (window_) {
+        SDL_DelEventWatch(&EventWatch, this);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        SDL_DestroyWindow(W(window_));
+        window_ = nullptr;
+        context_ = nullptr;
+    }
+    StopVideo();  // also when video started and no window followed
 }
 
 void Window::HandleWillEnterBackground() {

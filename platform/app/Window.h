@@ -49,6 +49,10 @@ public:
     // Opens the window and makes its context current; false with a one-line
     // `error` (no video device, no suitable GL context).
     bool Create(const WindowOptions& options, std::string& error);
+    // The first part of Create: SDL's video and events, started (once) ahead
+    // of it so that another device may start on its own thread while the
+    // window and its GL context are made. False with a one-line `error`.
+    bool StartVideo(std::string& error);
     void Destroy();
     bool isOpen() const { return window_ != nullptr; }
 
@@ -86,7 +90,10 @@ private:
     void UpdateSizes();
     glm::vec2 ToPixels(float x, float y) const;  // window points -> pixels, origin bottom-left
 
+    void StopVideo();
+
     void* window_ = nullptr;   // SDL_Window*
+    bool videoStarted_ = false;  // SDL's video and events are ours to quit
     void* context_ = nullptr;  // SDL_GLContext
     bool gles_ = false;
     bool fullscreen_ = false;
