@@ -80,32 +80,44 @@ bool ValidAssetName(const std::string& name) {
 void AudioClip::SetKeepSamples(bool keep) { g_keepSamples = keep; }
 bool AudioClip::keepsSamples() { return g_keepSamples; }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, const std::vector<std::int16_t>& samples,
-                                                  int channels, int rate) {
-    UPSHIFT_ASSERT((channels == 1 || channels == 2) && rate > 0, "AudioClip::FromSamples: 1 or 2 channels, rate > 0");
-    return Make(name, samples.data(), samples.size() / std::size_t(channels), channels, rate);
+namespace {
+
+const std::shared_ptr<const std::vector<std::int16_t>>& NoSamples() {
+    static const auto none = std::make_shared<const std::vector<std::int16_t>>();
+    return none;
 }
 
-// `samples` may be null when samples are not kept: only the length is worked out.
-std::shared_ptr<AudioClip> AudioClip::Make(const std::string& name, const std::int16_t* samples, std::size_t frames,
-                                           int channels, int rate) {
-    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
-    clip->name_ = name;
-    clip->sourceChannels_ = channels;
-    clip->sourceRate_ = rate;
-    clip->frames_ = OutputFrames(frames, rate);
-    clip->samples_ = std::make_shared<const std::vector<std::int16_t>>(
-        g_keepSamples ? ToOutputFormat(samples, frames, channels, rate) : std::vector<std::int16_t>());
-    return clip;
+// The samples of the long clip decoded last: held until the next long clip
+// decodes, so that a loop stopped and started again (every level restarts
+// the music) does not decode its file each time.
+std::shared_ptr<const std::vector<std::int16_t>>& LastOnDemand() {
+    static std::shared_ptr<const std::vector<std::int16_t>> last;
+    return last;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, const std::vector<std::uint8_t>& bytes,
-                                                   std::string& error) {
+}  // namespace
+
+struct AudioClip::WavImage {
+    int channels = 0;
+    int rate = 0;
+    const std::uint8_t* data = nullptr;  // little-endian 16-bit samples, interleaved
+    std::size_t frames = 0;
+
+    // Interleaved source samples in host order.
+    std::vector<std::int16_t> Samples() const {
+        std::vector<std::int16_t> out(frames * std::size_t(channels));
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = std::int16_t(U16(data + 2 * i));
+        return out;
+    }
+};
+
+// Reads the format and finds the samples of a whole WAV file image.
+bool AudioClip::ParseWav(const std::vector<std::uint8_t>& bytes, WavImage& out, std::string& error) {
     const std::uint8_t* b = bytes.data();
     std::size_t size = bytes.size();
     if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
         error = "not a WAV file (no RIFF/WAVE header)";
-        return nullptr;
+        return false;
     }
     bool haveFormat = false;
     int format = 0, channels = 0, bits = 0, blockAlign = 0;
@@ -120,7 +132,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (chunkSize < 16 || body + chunkSize > size) {
                 error = "broken fmt chunk";
-                return nullptr;
+                return false;
             }
             format = U16(b + body);
             channels = U16(b + body + 2);
@@ -133,7 +145,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
             if (body + chunkSize > size) {
                 error = "data chunk claims " + std::to_string(chunkSize) + " bytes but only " +
                         std::to_string(size - body) + " follow (truncated file)";
-                return nullptr;
+                return false;
             }
             data = b + body;
             dataBytes = chunkSize;
@@ -143,46 +155,118 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
     }
     if (!haveFormat) {
         error = "no fmt chunk";
-        return nullptr;
+        return false;
     }
     if (format != 1 || bits != 16) {
         error = "unsupported sample format (format tag " + std::to_string(format) + ", " + std::to_string(bits) +
                 " bits): only 16-bit PCM is read";
-        return nullptr;
+        return false;
     }
     if (channels != 1 && channels != 2) {
         error = std::to_string(channels) + " channels: only mono and stereo are read";
-        return nullptr;
+        return false;
     }
     if (rate == 0 || rate > std::uint32_t(kMaxSourceRate) || blockAlign != channels * 2) {
         error = "inconsistent fmt chunk (rate " + std::to_string(rate) + ", block " + std::to_string(blockAlign) + ")";
-        return nullptr;
+        return false;
     }
     if (!data) {
         error = "no data chunk";
-        return nullptr;
+        return false;
     }
-    std::size_t frames = dataBytes / std::size_t(blockAlign);  // a trailing partial frame is dropped
-    if (frames == 0) {
+    out.channels = channels;
+    out.rate = int(rate);
+    out.data = data;
+    out.frames = dataBytes / std::size_t(blockAlign);  // a trailing partial frame is dropped
+    if (out.frames == 0) {
         error = "no samples";
-        return nullptr;
+        return false;
     }
-    if (!g_keepSamples) return Make(name, nullptr, frames, channels, int(rate));
-    std::vector<std::int16_t> samples(frames * std::size_t(channels));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(U16(data + 2 * i));
-    return FromSamples(name, samples, channels, int(rate));
+    return true;
 }
 
-namespace {
-// The clip of the WAV file read from `path`; the error names the file.
-std::shared_ptr<AudioClip> FromFileBytes(const std::string& path, const std::string& name,
-                                         const std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::string why;
-    auto clip = AudioClip::FromWavBytes(name, bytes, why);
-    if (!clip) error = path + ": " + why;
+std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, const std::vector<std::int16_t>& samples,
+                                                  int channels, int rate) {
+    UPSHIFT_ASSERT((channels == 1 || channels == 2) && rate > 0, "AudioClip::FromSamples: 1 or 2 channels, rate > 0");
+    return Make(name, samples.data(), samples.size() / std::size_t(channels), channels, rate);
+}
+
+// `samples` may be null when samples are not kept: only the length is worked out.
+std::shared_ptr<AudioClip> AudioClip::Make(const std::string& name, const std::int16_t* samples, std::size_t frames,
+                                           int channels, int rate) {
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+    clip->name_ = name;
+    clip->sourceChannels_ = channels;
+    clip->sourceRate_ = rate;
+    clip->frames_ = OutputFrames(frames, rate);
+    clip->playable_ = g_keepSamples && clip->frames_ > 0;
+    clip->samples_ = g_keepSamples ? std::make_shared<const std::vector<std::int16_t>>(
+                                         ToOutputFormat(samples, frames, channels, rate))
+                                   : NoSamples();
     return clip;
 }
-}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const WavImage& wav, const std::string& path) {
+    if (!g_keepSamples) return Make(name, nullptr, wav.frames, wav.channels, wav.rate);
+    std::size_t outFrames = OutputFrames(wav.frames, wav.rate);
+    if (path.empty() || double(outFrames) <= double(kOnDemandSeconds) * kRate) {
+        std::vector<std::int16_t> samples = wav.Samples();
+        return FromSamples(name, samples, wav.channels, wav.rate);
+    }
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+    clip->name_ = name;
+    clip->sourceChannels_ = wav.channels;
+    clip->sourceRate_ = wav.rate;
+    clip->frames_ = outFrames;
+    clip->playable_ = true;
+    clip->sourcePath_ = path;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                                                   std::string& error) {
+    WavImage wav;
+    return ParseWav(bytes, wav, error) ? FromWav(name, wav, "") : nullptr;
+}
+
+std::shared_ptr<const std::vector<std::int16_t>> AudioClip::Samples() const {
+    if (samples_) return samples_;
+    if (auto held = decoded_.lock()) return held;
+    if (sourceFailed_) return NoSamples();
+    auto decoded = std::make_shared<const std::vector<std::int16_t>>(DecodeSource());
+    if (decoded->empty()) {
+        sourceFailed_ = true;
+        return NoSamples();
+    }
+    decoded_ = decoded;
+    LastOnDemand() = decoded;
+    return decoded;
+}
+
+// The on-demand clip's file decoded again; empty, with the reason logged once,
+// when it no longer matches what was loaded.
+std::vector<std::int16_t> AudioClip::DecodeSource() const {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    WavImage wav;
+    if (ReadBytes(sourcePath_, bytes, error) && ParseWav(bytes, wav, error)) {
+        if (wav.channels == sourceChannels_ && wav.rate == sourceRate_ && OutputFrames(wav.frames, wav.rate) == frames_)
+            return ToOutputFormat(wav.Samples().data(), wav.frames, wav.channels, wav.rate);
+        error = "its format or length changed since the content loaded";
+    }
+    Log::ErrorOnce("clip.source:" + sourcePath_,
+                   "audio: " + sourcePath_ + ": " + error + "; clip \"" + name_ + "\" stays silent until the content reloads");
+    return {};
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFileBytes(const std::string& path, const std::string& name,
+                                                    const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::string why;
+    WavImage wav;
+    if (ParseWav(bytes, wav, why)) return FromWav(name, wav, path);
+    error = path + ": " + why;
+    return nullptr;
+}
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, const std::string& name, std::string& error) {
     std::vector<std::uint8_t> bytes;

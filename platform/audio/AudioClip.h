@@ -1,5 +1,10 @@
-// A sound held in memory in the output format (interleaved stereo, 16-bit,
-// 48 kHz), decoded once from a WAV file. Loaded as the content asset kind "clip".
+// A sound in the output format (interleaved stereo, 16-bit, 48 kHz), decoded
+// from a WAV file. Loaded as the content asset kind "clip".
+// Short clips (effects) are decoded once at load and held. Long ones read
+// from a file (music, one per environment) keep only their format and
+// length: their samples are decoded from the file when a play asks for them
+// and freed once nothing plays them and another long clip has been decoded
+// since, so one environment's music is in memory at a time, not all five.
 #pragma once
 
 #include <cstddef>
@@ -30,9 +35,15 @@ public:
     static std::shared_ptr<AudioClip> FromSamples(const std::string& name, const std::vector<std::int16_t>& samples,
                                                   int channels, int rate);
 
+    // Clips read from a file and longer than this (seconds in the output
+    // format) are decoded on demand (see above). 2 s: every effect is under
+    // half a second and stays held; music loops run 7-10 s (~1.9 MB decoded).
+    static constexpr float kOnDemandSeconds = 2.0f;
+
     const std::string& Name() const { return name_; }
     std::size_t Frames() const { return frames_; }  // in the output format, kept or not
-    std::size_t Bytes() const { return samples_->size() * sizeof(std::int16_t); }
+    // Bytes of the output-format samples: 0 when samples are not kept.
+    std::size_t Bytes() const { return playable_ ? frames_ * std::size_t(kFrameBytes) : 0; }
     float Length() const { return float(double(Frames()) / kRate); }  // seconds
     int SourceRate() const { return sourceRate_; }
     int SourceChannels() const { return sourceChannels_; }
@@ -42,10 +53,16 @@ public:
     // to play) at or past the end.
     std::size_t OffsetForTime(float seconds) const;
 
-    // The output-format samples. Shared so that a voice still playing keeps them
-    // alive after the clip itself is released.
+    // The output-format samples (never null). Shared so that a voice still
+    // playing keeps them alive after the clip itself is released.
     // Empty (and Bytes() 0, so nothing plays) while samples are not kept.
-    const std::shared_ptr<const std::vector<std::int16_t>>& Samples() const { return samples_; }
+    // An on-demand clip decodes its file here when its samples are not in
+    // memory; a file that no longer decodes to the clip's length (changed
+    // since the load, gone) logs once and gives an empty vector.
+    std::shared_ptr<const std::vector<std::int16_t>> Samples() const;
+    // Whether the samples are decoded on demand / in memory now.
+    bool OnDemand() const { return !sourcePath_.empty(); }
+    bool Resident() const { return samples_ || !decoded_.expired(); }
 
     // Whether clips keep their samples (default true). A run with no audio
     // device (headless) turns it off before content loads: clips then keep
@@ -57,10 +74,21 @@ private:
     AudioClip() = default;
     static std::shared_ptr<AudioClip> Make(const std::string& name, const std::int16_t* samples, std::size_t frames,
                                            int channels, int rate);
+    struct WavImage;  // a parsed WAV file: format and where its samples lie
+    static bool ParseWav(const std::vector<std::uint8_t>& bytes, WavImage& out, std::string& error);
+    // The clip of a parsed WAV image; on demand when long and read from `path`.
+    static std::shared_ptr<AudioClip> FromWav(const std::string& name, const WavImage& wav, const std::string& path);
+    static std::shared_ptr<AudioClip> FromFileBytes(const std::string& path, const std::string& name,
+                                                    const std::vector<std::uint8_t>& bytes, std::string& error);
+    std::vector<std::int16_t> DecodeSource() const;
 
     std::string name_;
     std::size_t frames_ = 0;
-    std::shared_ptr<const std::vector<std::int16_t>> samples_;  // never null
+    bool playable_ = false;  // samples were kept at load (now or on demand)
+    std::shared_ptr<const std::vector<std::int16_t>> samples_;  // held samples; null when on demand
+    std::string sourcePath_;                                     // on demand: the WAV file
+    mutable std::weak_ptr<const std::vector<std::int16_t>> decoded_;  // on demand: the last decode
+    mutable bool sourceFailed_ = false;  // on demand: the file did not decode; not read again
     int sourceRate_ = kRate;
     int sourceChannels_ = kChannels;
 };

@@ -174,11 +174,15 @@ bool AudioDevice::Play(const AudioClip& clip, float volume, float startTime, int
         return true;
     }
 
+    // An on-demand clip decodes here; one whose file no longer decodes is empty.
+    std::shared_ptr<const std::vector<std::int16_t>> samples = clip.Samples();
+    const std::size_t bytes = samples->size() * sizeof(std::int16_t);
+    if (offset >= bytes) return false;
     Update();
     int same = 0, oldestSame = -1;
     for (int i = 0; i < kVoices; ++i) {
         const Voice& v = s.voices[std::size_t(i)];
-        if (!v.chunk || v.samples != clip.Samples()) continue;
+        if (!v.chunk || v.samples != samples) continue;
         ++same;
         if (oldestSame < 0 || v.serial < s.voices[std::size_t(oldestSame)].serial) oldestSame = i;
     }
@@ -189,15 +193,15 @@ bool AudioDevice::Play(const AudioClip& clip, float volume, float startTime, int
     int channel = PickVoice();
     Voice& v = s.voices[std::size_t(channel)];
     // The mixer only reads the buffer (QuickLoad chunks are never freed by it).
-    auto* bytes = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(clip.Samples()->data()));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes + offset, Uint32(clip.Bytes() - offset));
+    auto* data = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(samples->data()));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(data + offset, Uint32(bytes - offset));
     if (!chunk) {
         Log::ErrorOnce("audio.chunk", std::string("audio: cannot make a chunk: ") + Mix_GetError());
         return false;
     }
     Mix_VolumeChunk(chunk, int(std::lround(volume * MIX_MAX_VOLUME)));
     v.chunk = chunk;
-    v.samples = clip.Samples();
+    v.samples = std::move(samples);
     v.serial = ++s.serial;
     v.finished.store(false);
     if (Mix_PlayChannel(channel, chunk, 0) < 0) {
@@ -229,9 +233,11 @@ bool AudioDevice::PlayLoop(const AudioClip& clip, float volume) {
         s.loopName = clip.Name();
         return true;
     }
+    std::shared_ptr<const std::vector<std::int16_t>> samples = clip.Samples();  // on demand: decodes here
+    if (samples->empty()) return false;
     ReleaseLoop();
-    auto* bytes = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(clip.Samples()->data()));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, Uint32(clip.Bytes()));
+    auto* data = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(samples->data()));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(data, Uint32(samples->size() * sizeof(std::int16_t)));
     if (!chunk) {
         Log::ErrorOnce("audio.loopchunk", std::string("audio: cannot make a loop chunk: ") + Mix_GetError());
         return false;
@@ -243,7 +249,7 @@ bool AudioDevice::PlayLoop(const AudioClip& clip, float volume) {
         return false;
     }
     s.loopChunk = chunk;
-    s.loopSamples = clip.Samples();
+    s.loopSamples = std::move(samples);
     s.loopName = clip.Name();
     return true;
 }

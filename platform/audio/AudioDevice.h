@@ -48,7 +48,7 @@ public:
     // One looping clip (music) on its own voice beside the kVoices effect voices,
     // never cut for an effect. Starting a loop replaces the one playing; muting
     // silences it like every voice. A silent device only remembers its name.
-    // Returns false for an empty clip.
+    // Returns false for an empty clip, or one on demand whose file no longer decodes.
     static bool PlayLoop(const AudioClip& clip, float volume = 1.0f);
     static void StopLoop();
     // Name of the clip looping now; empty when none.

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -152,6 +157,100 @@ TEST(AudioClip, WithoutSamplesKeptAClipKeepsItsLengthAndPlaysNothing) {
     }
 }
 
+// A WAV file of `seconds` of a mono 22.05 kHz saw written to `path`.
+void WriteSaw(const std::string& path, double seconds, int step = 37) {
+    WavFields w;
+    w.rate = 22050;
+    w.samples.clear();
+    for (int i = 0; i < int(seconds * w.rate); ++i) w.samples.push_back(std::int16_t((i * step) % 16000 - 8000));
+    std::vector<std::uint8_t> bytes = MakeWav(w);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(AudioClip, LongFileClipsDecodeWhenPlayedToTheSameSamples) {
+    // Music: only the format and length at load; the samples when a play
+    // asks for them, the same as a clip decoded at load.
+    const std::string path = ::testing::TempDir() + "upshift_long_" + std::to_string(::getpid()) + ".wav";
+    WriteSaw(path, 3.0);
+    std::string error;
+    auto clip = AudioClip::LoadFile(path, "long", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_TRUE(clip->OnDemand());
+    EXPECT_FALSE(clip->Resident());
+    EXPECT_EQ(clip->Frames(), 144000u);
+    EXPECT_EQ(clip->Bytes(), 144000u * AudioClip::kFrameBytes);
+    EXPECT_EQ(clip->OffsetForTime(1.5f), 72000u * AudioClip::kFrameBytes);
+
+    auto atLoad = AudioClip::FromWavBytes("long", FileBytes(path), error);
+    ASSERT_TRUE(atLoad && !atLoad->OnDemand()) << "a clip from bytes has no file to read again";
+    EXPECT_EQ(*clip->Samples(), *atLoad->Samples());
+    EXPECT_TRUE(clip->Resident());
+
+    // A short file clip (an effect) is decoded at load and held.
+    WriteSaw(path, 0.5);
+    auto shortClip = AudioClip::LoadFile(path, "short", error);
+    ASSERT_TRUE(shortClip) << error;
+    EXPECT_FALSE(shortClip->OnDemand());
+    EXPECT_TRUE(shortClip->Resident());
+    std::remove(path.c_str());
+}
+
+TEST(AudioClip, OnlyTheLongClipDecodedLastStaysInMemory) {
+    const std::string dir = ::testing::TempDir() + "upshift_music_" + std::to_string(::getpid());
+    std::string error;
+    std::shared_ptr<AudioClip> clips[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = dir + std::to_string(i) + ".wav";
+        WriteSaw(path, 2.5, 31 + i);
+        clips[i] = AudioClip::LoadFile(path, path, error);
+        ASSERT_TRUE(clips[i]) << error;
+    }
+    std::weak_ptr<const std::vector<std::int16_t>> first = clips[0]->Samples();
+    EXPECT_TRUE(clips[0]->Resident()) << "a loop stopped and started again must not decode its file again";
+    EXPECT_EQ(clips[0]->Samples(), first.lock());
+
+    auto playing = clips[1]->Samples();  // held as a voice holds it
+    EXPECT_TRUE(first.expired()) << "decoding another long clip lets the first go";
+    EXPECT_FALSE(clips[0]->Resident());
+    clips[2]->Samples();
+    EXPECT_TRUE(clips[1]->Resident()) << "a voice still playing keeps its samples";
+    EXPECT_EQ(clips[1]->Samples(), playing);
+    playing.reset();
+    EXPECT_FALSE(clips[1]->Resident());
+    EXPECT_TRUE(clips[2]->Resident());
+    for (int i = 0; i < 3; ++i) std::remove((dir + std::to_string(i) + ".wav").c_str());
+}
+
+TEST(AudioClip, ALongClipWhoseFileChangedOrWentPlaysNothing) {
+    struct Case {
+        const char* what;
+        void (*change)(const std::string& path);
+    } cases[] = {
+        {"shorter", [](const std::string& p) { WriteSaw(p, 2.2); }},
+        {"not a WAV any more", [](const std::string& p) { std::ofstream(p) << "hello"; }},
+        {"removed", [](const std::string& p) { std::remove(p.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = ::testing::TempDir() + "upshift_changed_" + std::to_string(::getpid()) + ".wav";
+        WriteSaw(path, 3.0);
+        std::string error;
+        auto clip = AudioClip::LoadFile(path, "changed", error);
+        ASSERT_TRUE(clip) << error;
+        c.change(path);
+        auto samples = clip->Samples();
+        ASSERT_TRUE(samples) << c.what;
+        EXPECT_TRUE(samples->empty()) << c.what;
+        WriteSaw(path, 3.0);  // restored: the clip keeps its answer until the content reloads
+        EXPECT_TRUE(clip->Samples()->empty()) << c.what << ": the file is read once, not at every play";
+        std::remove(path.c_str());
+    }
+}
+
 TEST(AudioClip, RejectsWhatItCannotPlay) {
     struct Case {
         const char* what;
@@ -234,6 +333,11 @@ TEST(AudioClip, GeneratedClipsLoadAndSoundRightFromTheirStartTimes) {
     auto coin = AudioClip::LoadAsset(kContent, "coin", error);
     ASSERT_TRUE(coin);
     EXPECT_EQ(coin->Frames(), 22080u);  // 0.46 s: 20286 frames at 44.1 kHz
+    EXPECT_FALSE(coin->OnDemand());
+    auto music = AudioClip::LoadAsset(kContent, "music_city", error);
+    ASSERT_TRUE(music) << error;
+    EXPECT_TRUE(music->OnDemand()) << "music is decoded when it plays, not at load";
+    EXPECT_GT(music->Samples()->size(), 0u);
 }
 
 }  // namespace

@@ -72,6 +72,28 @@ TEST_F(SilentAudio, MuteSuppressesPlay) {
     EXPECT_EQ(AudioDevice::PlayCount(), 1);
 }
 
+// A copy of the game's city music, a clip decoded on demand.
+std::shared_ptr<AudioClip> MusicCopy(const std::string& path) {
+    std::ifstream in(std::string(UPSHIFT_SOURCE_DIR) + "/content/audio/music_city.wav", std::ios::binary);
+    std::ofstream(path, std::ios::binary) << in.rdbuf();
+    std::string error;
+    auto clip = AudioClip::LoadFile(path, "music", error);
+    EXPECT_TRUE(clip && clip->OnDemand()) << error;
+    return clip;
+}
+
+TEST_F(SilentAudio, MusicOnASilentDeviceIsNeverDecoded) {
+    AudioDevice::Open(false);
+    const std::string path = ::testing::TempDir() + "upshift_silent_music_" + std::to_string(getpid()) + ".wav";
+    auto music = MusicCopy(path);
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(AudioDevice::PlayLoop(*music));
+    EXPECT_EQ(AudioDevice::LoopClip(), "music");
+    EXPECT_TRUE(AudioDevice::Play(*music));
+    EXPECT_FALSE(music->Resident()) << "nothing is heard: the samples are not needed";
+    std::remove(path.c_str());
+}
+
 TEST_F(SilentAudio, PlayWithoutOpenIsSilent) {
     auto clip = TwoHalves();
     EXPECT_TRUE(AudioDevice::Play(*clip, 0.5f, 0.2f));
@@ -139,6 +161,27 @@ TEST_F(DiskAudio, PlaysFromTheStartTimeAndReleasesTheVoice) {
     CountOutput(positive, negative);
     EXPECT_EQ(positive, 0) << "the first half lies before the start time";
     EXPECT_EQ(negative, 24000 * 2) << "exactly the second half, both channels";
+}
+
+TEST_F(DiskAudio, MusicDecodesWhenItStartsAndAChangedFileStaysSilent) {
+    const std::string path = path_ + ".wav";
+    auto music = MusicCopy(path);
+    ASSERT_TRUE(music);
+    ASSERT_TRUE(AudioDevice::PlayLoop(*music));
+    EXPECT_TRUE(music->Resident());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    AudioDevice::StopLoop();
+    long positive, negative;
+    CountOutput(positive, negative);
+    EXPECT_GT(positive + negative, 0) << "the loop was heard";
+    ASSERT_TRUE(AudioDevice::Open());
+
+    auto broken = MusicCopy(path);
+    std::ofstream(path, std::ios::binary) << "not a wave any more";
+    EXPECT_FALSE(AudioDevice::PlayLoop(*broken));
+    EXPECT_FALSE(AudioDevice::Play(*broken));
+    EXPECT_EQ(AudioDevice::LoopClip(), "");
+    std::remove(path.c_str());
 }
 
 TEST_F(DiskAudio, MutedDeviceStartsNothing) {
