@@ -68,6 +68,7 @@ namespace up {
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                        \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                    \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                          \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                    \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                    \
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                  \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                \

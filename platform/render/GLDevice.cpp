@@ -190,6 +190,7 @@ bool GLDevice::Init(RenderSurface::ProcLoader loader, bool gles, std::string& er
 
 void GLDevice::Shutdown() {
     if (!context_) return;
+    ReadBackReleased();
     CollectGarbage();
     uiShader_.gpu.Release();
     heatShader_.gpu.Release();
@@ -335,19 +336,22 @@ uint32_t GLDevice::EnsureTexture(Texture& t) {
         return EnsureTarget(rt) ? rt.gpu.object : 0;
     }
     if (t.gpu.ValidIn(context_) && t.gpu.uploadedVersion == t.version()) return t.gpu.object;
-    if (!t.gpu.ValidIn(context_)) {
+    const bool fresh = !t.gpu.ValidIn(context_);
+    if (fresh) {
         t.gpu = GpuHandle{GpuHandle::Kind::Texture};
         gl.GenTextures(1, &t.gpu.object);
         t.gpu.context = context_;
     }
     gl.BindTexture(GL_TEXTURE_2D, t.gpu.object);
-    // Rows arrive top first; GL's first row is the bottom of the image.
-    // An image without pixels (none yet, or not kept) draws white at its size.
     int w = std::max(1, t.width()), h = std::max(1, t.height());
-    std::vector<uint8_t> px = t.pixels();
-    if (px.size() != size_t(w) * size_t(h) * 4) px.assign(size_t(w) * size_t(h) * 4, 255);
-    PngImage::FlipRows(w, h, px.data());
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (fresh || !t.pixelsReleased()) UploadWhole(t, w, h);
+    for (const Texture::Region& r : t.pendingRegions()) {
+        // Rows arrive top first; GL's first row is the bottom of the image.
+        std::vector<uint8_t> rows = r.rgba;
+        PngImage::FlipRows(r.w, r.h, rows.data());
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, r.x, h - r.y - r.h, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    }
+    t.ClearPendingRegions();
     bool mips = t.mipmaps && w > 1 && h > 1;
     // Every level down to 1 x 1, made here rather than by glGenerateMipmap (see MipLevels.h).
     for (int level = 1, lw = w, lh = h; mips && (lw > 1 || lh > 1); ++level) {
@@ -366,6 +370,47 @@ uint32_t GLDevice::EnsureTexture(Texture& t) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     t.gpu.uploadedVersion = t.version();
     return t.gpu.object;
+}
+
+// The whole image into the bound texture. An image without pixels (none yet,
+// not kept, or released with no context to read it back from) draws white at
+// its size. A texture that is not readable gives up its CPU copy here.
+void GLDevice::UploadWhole(Texture& t, int w, int h) {
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    const bool release = !t.readable && t.pixels().size() == bytes;
+    std::vector<uint8_t> px;
+    if (release) {
+        t.ReleasePixels(&px);  // taken over, not copied
+    } else {
+        px = t.pixels();
+        if (px.size() != bytes) px.assign(bytes, 255);
+    }
+    PngImage::FlipRows(w, h, px.data());
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+}
+
+// Before the context ends: every texture that gave up its CPU copy gets the
+// image back from the GPU, so that a later context can upload it again.
+void GLDevice::ReadBackReleased() {
+    std::vector<Texture*> released = Texture::Released();
+    if (released.empty()) return;
+    GLuint fbo = 0;
+    gl.GenFramebuffers(1, &fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    for (Texture* t : released) {
+        if (!t->gpu.ValidIn(context_)) continue;
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->gpu.object, 0);
+        if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::ErrorOnce("texture-readback:" + t->name, "texture '" + t->name + "' cannot be read back; it draws white in the next context");
+            continue;
+        }
+        std::vector<uint8_t> rgba(size_t(t->width()) * size_t(t->height()) * 4);
+        gl.ReadPixels(0, 0, t->width(), t->height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        PngImage::FlipRows(t->width(), t->height(), rgba.data());
+        t->RestorePixels(std::move(rgba));
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.DeleteFramebuffers(1, &fbo);
 }
 
 bool GLDevice::EnsureTarget(RenderTexture& rt) {

@@ -56,6 +56,8 @@ private:
     bool EnsureProgram(Shader& s);
     void EnsureMesh(Mesh& m);
     uint32_t EnsureTexture(Texture& t);
+    void UploadWhole(Texture& t, int w, int h);
+    void ReadBackReleased();
     bool EnsureTarget(RenderTexture& rt);
     void UseProgram(Shader& s);
     void ApplyMaterial(const Material& m, const Shader& s);

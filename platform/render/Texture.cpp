@@ -101,7 +101,10 @@ std::shared_ptr<Texture> Builtin(const std::string& name) {
 
 }  // namespace
 
-Texture::~Texture() { gpu.Release(); }
+Texture::~Texture() {
+    Unlist();
+    gpu.Release();
+}
 
 const std::shared_ptr<Texture>& Texture::White() {
     static std::shared_ptr<Texture> white = [] {
@@ -134,22 +137,38 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& contentDir, const
     if (!PngImage::LoadPNG(path.string(), w, h, px, error)) return nullptr;
     auto t = std::make_shared<Texture>();
     t->name = name;
+    t->readable = false;  // only drawn: the GPU keeps the one copy
     t->SetPixels(w, h, px.data());
     return t;
 }
 
 namespace {
 bool g_keepPixels = true;
+// Main thread only, like every texture; never destroyed, since textures
+// held by statics outlive every other static at exit.
+std::vector<Texture*>& ReleasedList() {
+    static auto* released = new std::vector<Texture*>();
+    return *released;
+}
 }  // namespace
 
 void Texture::SetKeepPixels(bool keep) { g_keepPixels = keep; }
 bool Texture::keepsPixels() { return g_keepPixels; }
+
+const std::vector<Texture*>& Texture::Released() { return ReleasedList(); }
+
+void Texture::Unlist() {
+    if (released_) std::erase(ReleasedList(), this);
+    released_ = false;
+}
 
 void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
     UPSHIFT_ASSERT(width > 0 && height > 0, "texture size must be positive");
     width_ = width;
     height_ = height;
     size_t bytes = size_t(width) * size_t(height) * 4;
+    Unlist();
+    ClearPendingRegions();
     if (!g_keepPixels)
         std::vector<uint8_t>().swap(pixels_);
     else if (rgba)
@@ -162,10 +181,33 @@ void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
 void Texture::SetPixelsRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     UPSHIFT_ASSERT(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_,
                    "texture region outside the image");
+    if (released_ && w > 0 && h > 0) {  // the GPU holds the image: the region goes there as it is
+        pending_.push_back({x, y, w, h, std::vector<uint8_t>(rgba, rgba + size_t(w) * size_t(h) * 4)});
+        ++version_;
+        return;
+    }
     if (pixels_.empty()) w = 0;  // pixels not kept: only the version moves
     for (int row = 0; row < h && w > 0; ++row)
         std::memcpy(&pixels_[(size_t(y + row) * size_t(width_) + size_t(x)) * 4], rgba + size_t(row) * size_t(w) * 4,
                     size_t(w) * 4);
+    ++version_;
+}
+
+void Texture::ReleasePixels(std::vector<uint8_t>* taken) {
+    if (released_ || pixels_.empty()) return;
+    if (taken) *taken = std::move(pixels_);
+    std::vector<uint8_t>().swap(pixels_);
+    released_ = true;
+    ReleasedList().push_back(this);
+}
+
+void Texture::RestorePixels(std::vector<uint8_t> rgba) {
+    UPSHIFT_ASSERT(rgba.size() == size_t(width_) * size_t(height_) * 4, "restored pixels must fill the image");
+    Unlist();
+    pixels_ = std::move(rgba);
+    std::vector<Region> pending = std::move(pending_);
+    pending_.clear();
+    for (const Region& r : pending) SetPixelsRegion(r.x, r.y, r.w, r.h, r.rgba.data());
     ++version_;
 }
 

@@ -1,7 +1,9 @@
 // An RGBA8 image the renderer samples: loaded from content ("texture:Name",
 // content/textures/Name.png), made in code from pixels, or one of the built-in
-// procedural images. Pixels stay on the CPU and reach the GPU lazily at the
-// first draw after a change, so textures can be made without a GL context.
+// procedural images. Pixels reach the GPU lazily at the first draw after a
+// change, so textures can be made without a GL context. Images loaded from
+// files, and those their owner marks so (not `readable`), free their CPU copy
+// once uploaded: the GPU holds the only copy of an image that is only drawn.
 // Texture coordinates: (0,0) is the bottom-left of the image, (1,1) top-right.
 #pragma once
 
@@ -38,12 +40,21 @@ public:
     FilterMode filterMode = FilterMode::Bilinear;  // Bilinear, smooth magnification
     WrapMode wrapMode = WrapMode::Repeat;          // Repeat, tiles (scrolling offsets need it)
     bool mipmaps = true;                           // true, smoother at a distance; off for UI atlases
+    // Whether the pixels stay on the CPU after the renderer uploads them
+    // (true for images made from pixels, which their owner may read back;
+    // false for images loaded from files). When false the upload frees them:
+    // pixels() is then empty, later SetPixelsRegion calls reach the GPU as
+    // regions, and when the GL context ends the renderer reads the image back
+    // into the CPU copy, so that the next context can upload it again.
+    bool readable = true;
 
     int width() const { return width_; }
     int height() const { return height_; }
     // Rows from the top of the image down, 4 bytes a pixel (empty while
-    // pixels are not kept, see SetKeepPixels).
+    // pixels are not kept, see SetKeepPixels, and once released, see readable).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // True once the CPU copy was freed after an upload (see readable).
+    bool pixelsReleased() const { return released_; }
     // Whether images keep their pixels on the CPU (default true). A run that
     // never draws (headless) turns it off before content loads: images then
     // keep their size, settings and version, and their pixels are dropped,
@@ -63,11 +74,36 @@ public:
 
     GpuHandle gpu{GpuHandle::Kind::Texture};  // renderer-owned GL objects
 
+    // The renderer's side of releasing pixels.
+    // A rectangle written after the pixels were released: x, y from the
+    // top-left and rows from the top, as SetPixelsRegion took it.
+    struct Region {
+        int x = 0, y = 0, w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+    };
+    // Regions waiting for the GPU, in the order they were written.
+    const std::vector<Region>& pendingRegions() const { return pending_; }
+    void ClearPendingRegions() { std::vector<Region>().swap(pending_); }
+    // For a whole upload of a texture that is not readable: hands the CPU
+    // copy over to `taken` (the renderer uploads it, then frees it).
+    void ReleasePixels(std::vector<uint8_t>* taken);
+    // The image read back from the GPU (rows from the top) as the CPU copy
+    // again, with the regions still pending written over it.
+    void RestorePixels(std::vector<uint8_t> rgba);
+    // Every live texture whose pixels are released, for the renderer to read
+    // back when its context ends.
+    static const std::vector<Texture*>& Released();
+
 protected:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;
+
+private:
+    void Unlist();
+    bool released_ = false;
+    std::vector<Region> pending_;
 };
 
 }  // namespace up

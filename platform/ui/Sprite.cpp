@@ -45,8 +45,11 @@ Vector2 Sprite::uvMax() const {
 }
 
 bool Sprite::CentreOpaque() const {
-    if (centreOpaque_ >= 0) return centreOpaque_ == 1;
-    std::vector<uint8_t> px = Pixels();
+    if (centreOpaque_ < 0) centreOpaque_ = CentreOpaqueIn(Pixels()) ? 1 : 0;
+    return centreOpaque_ == 1;
+}
+
+bool Sprite::CentreOpaqueIn(const std::vector<uint8_t>& px) const {
     int w = int(rect.width), h = int(rect.height);
     // Sprite pixels from the top; border is left, bottom, right, top.
     int x0 = std::max(0, int(border.x) - 1), x1 = std::min(w, w - int(border.z) + 1);
@@ -54,7 +57,6 @@ bool Sprite::CentreOpaque() const {
     bool opaque = !px.empty() && px.size() >= size_t(w) * size_t(h) * 4 && x0 < x1 && y0 < y1;
     for (int y = y0; opaque && y < y1; ++y)
         for (int x = x0; opaque && x < x1; ++x) opaque = px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] == 255;
-    centreOpaque_ = opaque ? 1 : 0;
     return opaque;
 }
 
@@ -220,13 +222,13 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
         return nullptr;
     }
     std::shared_ptr<Sprite> sprite;
+    GeneratedImage img;
     bool generated = j.contains("shape");
     // Drawing a shape is the costly part of loading content: a reload keeps the
     // sprites whose files did not change.
     if (generated)
         if (auto kept = ContentStore::Current().Unchanged<Sprite>(path, text)) return kept;
     if (generated) {
-        GeneratedImage img;
         std::string genError;
         bool ok = false;
         if (Drawn ahead; TakeAhead(path, ahead)) {
@@ -273,6 +275,9 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
         error = shown + ": border: expected [left, bottom, right, top]";
         return nullptr;
     }
+    // Worked out now, from the image at hand: an atlas page gives up its CPU
+    // copy once it is drawn.
+    sprite->centreOpaque_ = (generated ? sprite->CentreOpaqueIn(img.rgba) : sprite->CentreOpaqueIn(sprite->Pixels())) ? 1 : 0;
     if (generated) ContentStore::Current().Remember(path, sprite, text);
     return sprite;
 }

@@ -54,10 +54,12 @@ public:
     std::vector<uint8_t> Pixels() const;
     // True when every pixel of the 9-slice centre, and the one next to it all
     // round (what filtering at its edges reads), is fully opaque. Worked out
-    // once; the sprite's pixels are not expected to change.
+    // once (at load for sprites loaded as content); the sprite's pixels are
+    // not expected to change.
     bool CentreOpaque() const;
 
 private:
+    bool CentreOpaqueIn(const std::vector<uint8_t>& spritePixels) const;
     mutable int centreOpaque_ = -1;  // -1 not known yet, else 0 / 1
 };
 

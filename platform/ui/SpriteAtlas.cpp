@@ -67,6 +67,7 @@ void OpenPage(Packer& p) {
     p.page = Texture::FromPixels(SpriteAtlas::kPageWidth, SpriteAtlas::kPageHeight, blank.data(), "sprite atlas");
     p.page->wrapMode = WrapMode::Clamp;
     p.page->mipmaps = false;
+    p.page->readable = false;  // only drawn: sprites added later reach the GPU as regions
     p.shelfX = kWhiteSize + SpriteAtlas::kPadding;
     p.shelfY = 0;
     p.shelfH = kWhiteSize + SpriteAtlas::kPadding;
@@ -99,13 +100,16 @@ SpriteAtlas::Placement SpriteAtlas::Add(int width, int height, const uint8_t* rg
         out.texture = Texture::FromPixels(width, height, rgba, "sprite");
         out.texture->wrapMode = WrapMode::Clamp;
         out.texture->mipmaps = false;
+        out.texture->readable = false;
         out.rect = {0, 0, float(width), float(height)};
         return out;
     }
     Packer& p = P();
     // A page made while pixels were not kept (a headless run earlier in this
     // process) cannot take images that will be drawn.
-    auto usable = [](const Texture& page) { return !(page.pixels().empty() && Texture::keepsPixels()); };
+    auto usable = [](const Texture& page) {
+        return !(page.pixels().empty() && !page.pixelsReleased() && Texture::keepsPixels());
+    };
     int x = 0, y = 0;
     std::shared_ptr<Texture> page;
     if (preferred && preferred != p.page.get())

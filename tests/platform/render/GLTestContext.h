@@ -34,11 +34,15 @@ public:
         if (!Renderer::Init(*this, err)) return Fail(err);
         return true;
     }
-    ~GLTestContext() override {
+    ~GLTestContext() override { Close(); }
+    // Stops the renderer and ends the context; Open may be called again.
+    void Close() {
         Renderer::Shutdown();
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        context_ = nullptr;
+        window_ = nullptr;
     }
 
     glm::ivec2 drawableSize() const override { return size_; }
