@@ -686,7 +686,9 @@ void Engine::Stop() {
     m.scene->BroadcastQuit();
     if (m.win) {
         m.DestroyAllObjects();  // while GL is still there
-        Renderer::Shutdown();
+        // No read back of images held only by the GPU: this engine's content
+        // goes with it, and the next one (a benchmark's, a test's) loads its own.
+        Renderer::Shutdown(false);
     }
     PhysicsWorld::Release(*m.scene);
     if (m.recorder) m.recorder->Finish();

@@ -188,9 +188,9 @@ bool GLDevice::Init(RenderSurface::ProcLoader loader, bool gles, std::string& er
     return true;
 }
 
-void GLDevice::Shutdown() {
+void GLDevice::Shutdown(bool keepImages) {
     if (!context_) return;
-    ReadBackReleased();
+    ReadBackReleased(keepImages);
     CollectGarbage();
     uiShader_.gpu.Release();
     heatShader_.gpu.Release();
@@ -383,6 +383,9 @@ void GLDevice::UploadWhole(Texture& t, int w, int h) {
         t.ReleasePixels(&px);  // taken over, not copied
     } else {
         px = t.pixels();
+        if (t.imageLost())
+            Log::ErrorOnce("texture-lost:" + t.name, "texture '" + t.name +
+                                                         "' is drawn after the GL context that held its only copy ended; it draws white");
         if (px.size() != bytes) px.assign(bytes, 255);
     }
     PngImage::FlipRows(w, h, px.data());
@@ -390,10 +393,16 @@ void GLDevice::UploadWhole(Texture& t, int w, int h) {
 }
 
 // Before the context ends: every texture that gave up its CPU copy gets the
-// image back from the GPU, so that a later context can upload it again.
-void GLDevice::ReadBackReleased() {
+// image back from the GPU, so that a later context can upload it again; or,
+// without `keepImages`, is left with no image.
+void GLDevice::ReadBackReleased(bool keepImages) {
     std::vector<Texture*> released = Texture::Released();
     if (released.empty()) return;
+    if (!keepImages) {
+        for (Texture* t : released)
+            if (t->gpu.ValidIn(context_)) t->LoseImage();
+        return;
+    }
     GLuint fbo = 0;
     gl.GenFramebuffers(1, &fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);

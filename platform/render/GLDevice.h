@@ -28,7 +28,7 @@ class Texture;
 class GLDevice {
 public:
     bool Init(RenderSurface::ProcLoader loader, bool gles, std::string& error);
-    void Shutdown();
+    void Shutdown(bool keepImages);
 
     void Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& stats);
     // Interface geometry: `indices` into the list's vertices, drawn as `ranges` (UIBatcher's).
@@ -57,7 +57,7 @@ private:
     void EnsureMesh(Mesh& m);
     uint32_t EnsureTexture(Texture& t);
     void UploadWhole(Texture& t, int w, int h);
-    void ReadBackReleased();
+    void ReadBackReleased(bool keepImages);
     bool EnsureTarget(RenderTexture& rt);
     void UseProgram(Shader& s);
     void ApplyMaterial(const Material& m, const Shader& s);

@@ -93,10 +93,10 @@ bool Renderer::Init(RenderSurface& surface, std::string& error) {
     return true;
 }
 
-void Renderer::Shutdown() {
+void Renderer::Shutdown(bool keepImages) {
     State& s = S();
     if (!s.device) return;
-    s.device->Shutdown();
+    s.device->Shutdown(keepImages);
     s.device.reset();
     s.surface = nullptr;
     s.plan.Clear();

@@ -32,8 +32,12 @@ public:
     // Loads GL through the surface and prepares shared GL objects; false with
     // a one-line `error` when the context lacks what the renderer needs.
     static bool Init(RenderSurface& surface, std::string& error);
-    // Frees GL objects; the context must still be current.
-    static void Shutdown();
+    // Frees GL objects; the context must still be current. Textures that gave
+    // up their CPU copy (not Texture::readable) are read back first, so that
+    // a later context can draw them, unless `keepImages` is false (the
+    // program is ending): they then have no image left, and draw white, with
+    // an error logged once, if a later context draws them.
+    static void Shutdown(bool keepImages = true);
     static bool initialized();
 
     // Draws every enabled camera of `scene` in depth order.

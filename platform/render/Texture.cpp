@@ -169,6 +169,7 @@ void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
     size_t bytes = size_t(width) * size_t(height) * 4;
     Unlist();
     ClearPendingRegions();
+    lost_ = false;
     if (!g_keepPixels)
         std::vector<uint8_t>().swap(pixels_);
     else if (rgba)
@@ -199,6 +200,13 @@ void Texture::ReleasePixels(std::vector<uint8_t>* taken) {
     std::vector<uint8_t>().swap(pixels_);
     released_ = true;
     ReleasedList().push_back(this);
+}
+
+void Texture::LoseImage() {
+    Unlist();
+    ClearPendingRegions();
+    lost_ = true;
+    ++version_;
 }
 
 void Texture::RestorePixels(std::vector<uint8_t> rgba) {

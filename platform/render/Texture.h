@@ -90,6 +90,10 @@ public:
     // The image read back from the GPU (rows from the top) as the CPU copy
     // again, with the regions still pending written over it.
     void RestorePixels(std::vector<uint8_t> rgba);
+    // A released texture whose context ends without a read back: no image
+    // is left (pixels() empty, not released), until SetPixels gives one.
+    void LoseImage();
+    bool imageLost() const { return lost_; }
     // Every live texture whose pixels are released, for the renderer to read
     // back when its context ends.
     static const std::vector<Texture*>& Released();
@@ -103,6 +107,7 @@ protected:
 private:
     void Unlist();
     bool released_ = false;
+    bool lost_ = false;
     std::vector<Region> pending_;
 };
 

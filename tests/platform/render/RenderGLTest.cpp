@@ -436,6 +436,11 @@ TEST_P(RenderGL, ADrawnOnlyTextureKeepsNoCopyYetTakesRegionsAndOutlivesItsContex
     ASSERT_TRUE(ctx.Open(kW, kH, GetParam())) << ctx.error();
     EXPECT_EQ(quadrants(draw()), (std::vector<int>{100, 10, 111, 1})) << "the next context draws it whole";
     EXPECT_TRUE(tex->pixelsReleased());
+
+    Renderer::Shutdown(false);  // the program ends: nothing is read back
+    EXPECT_FALSE(tex->pixelsReleased());
+    EXPECT_TRUE(tex->imageLost());
+    EXPECT_TRUE(tex->pixels().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
