@@ -1,4 +1,6 @@
 #include "platform/app/App.h"
+
+#include "platform/core/Host.h"
 #include "platform/app/Engine.h"
 
 #include <chrono>
@@ -706,6 +708,7 @@ void Engine::CloseFiles() {
 }
 
 int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
+    HostTuneAllocator();
     CommandLine cl;
     std::string error;
     if (!CommandLine::Parse(argc, argv, cl, error)) {

@@ -6,6 +6,10 @@
 #include <sched.h>
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <thread>
 
@@ -30,6 +34,15 @@ int HostUsableCores() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
     return int(std::max(1u, std::thread::hardware_concurrency()));
+#endif
+}
+
+void HostTuneAllocator() {
+#if defined(__GLIBC__)
+    constexpr int kBigBlock = 128 * 1024;  // glibc's own starting bound, held fixed
+    mallopt(M_MMAP_THRESHOLD, kBigBlock);
+    mallopt(M_TRIM_THRESHOLD, kBigBlock);
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

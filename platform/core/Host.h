@@ -17,4 +17,13 @@ bool HostHasDevices(std::string& why);
 // WebAssembly build, which is built without threads.
 int HostUsableCores();
 
+// Sets the C library's allocator up for a long-running game; call first
+// thing in main, before any thread starts. Blocks of 128 KB and more (images,
+// sounds, upload staging) always come from and go back to the system, where
+// glibc would otherwise raise that bound after the first such block is freed
+// and keep later ones in its heap for good; and threads share two arenas, so
+// that start-up workers (sprite drawing) and the GL driver's threads leave no
+// arena of their own holding freed memory. A no-op outside glibc.
+void HostTuneAllocator();
+
 }  // namespace up
