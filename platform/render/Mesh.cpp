@@ -141,6 +141,15 @@ void Mesh::RecalculateBounds() {
     bounds_ = Bounds::FromMinMax(lo, hi);
 }
 
+void Mesh::Reserve(size_t vertexCount, const std::vector<size_t>& indicesPerSubMesh) {
+    vertices_.reserve(vertexCount);
+    normals_.reserve(vertexCount);
+    uv_.reserve(vertexCount);
+    colors_.reserve(vertexCount);
+    if (indicesPerSubMesh.size() > submeshes_.size()) submeshes_.resize(indicesPerSubMesh.size());
+    for (size_t s = 0; s < indicesPerSubMesh.size(); ++s) submeshes_[s].reserve(indicesPerSubMesh[s]);
+}
+
 void Mesh::Append(const Mesh& o, const Matrix4& m, const Color& tint, int submesh) {
     uint32_t base = uint32_t(vertices_.size());
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));

@@ -68,6 +68,9 @@ public:
     void RecalculateBounds();
     const Bounds& bounds() const { return bounds_; }
 
+    // Room for this many vertices, and indices per sub-mesh, so that building
+    // a mesh of known size by Append leaves no spare capacity behind.
+    void Reserve(size_t vertexCount, const std::vector<size_t>& indicesPerSubMesh);
     // Appends another mesh's geometry under `m` (normals by its rotation),
     // with every vertex colour multiplied by `tint`, into sub-mesh `submesh`.
     void Append(const Mesh& other, const Matrix4& m, const Color& tint, int submesh);

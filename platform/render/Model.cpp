@@ -146,10 +146,22 @@ std::shared_ptr<Mesh> Model::Build(const std::vector<ModelPart>& parts, const st
     int slots = 1;
     for (auto& p : parts) slots = std::max(slots, p.slot + 1);
     mesh->SetSubMeshCount(slots);
+    // Built at its final size: the models stay loaded for the whole session.
+    std::vector<Mesh> prims;
+    prims.reserve(parts.size());
+    size_t vertices = 0;
+    std::vector<size_t> indices(size_t(slots), 0);
     for (auto& p : parts) {
+        prims.push_back(Primitive(p));
+        vertices += size_t(prims.back().vertexCount());
+        indices[size_t(p.slot)] += size_t(prims.back().triangleCount()) * 3;
+    }
+    mesh->Reserve(vertices, indices);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const ModelPart& p = parts[i];
         Matrix4 m = glm::translate(Matrix4(1.0f), p.position) * glm::mat4_cast(EulerDegrees(p.rotation)) *
                     glm::scale(Matrix4(1.0f), p.scale);
-        mesh->Append(Primitive(p), m, p.color, p.slot);
+        mesh->Append(prims[i], m, p.color, p.slot);
     }
     return mesh;
 }
