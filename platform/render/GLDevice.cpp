@@ -344,23 +344,21 @@ uint32_t GLDevice::EnsureTexture(Texture& t) {
     }
     gl.BindTexture(GL_TEXTURE_2D, t.gpu.object);
     int w = std::max(1, t.width()), h = std::max(1, t.height());
-    if (fresh || !t.pixelsReleased()) UploadWhole(t, w, h);
-    for (const Texture::Region& r : t.pendingRegions()) {
-        // Rows arrive top first; GL's first row is the bottom of the image.
-        std::vector<uint8_t> rows = r.rgba;
-        PngImage::FlipRows(r.w, r.h, rows.data());
-        gl.TexSubImage2D(GL_TEXTURE_2D, 0, r.x, h - r.y - r.h, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    bool mips = t.mipmaps && w > 1 && h > 1;
+    if (fresh || !t.pixelsReleased()) {
+        UploadWhole(t, w, h, mips);
+    } else if (!t.pendingRegions().empty()) {
+        for (const Texture::Region& r : t.pendingRegions()) {
+            // Rows arrive top first; GL's first row is the bottom of the image.
+            std::vector<uint8_t> rows = r.rgba;
+            PngImage::FlipRows(r.w, r.h, rows.data());
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, r.x, h - r.y - r.h, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        }
+        // The lower levels from the whole image, which only the GPU holds.
+        std::vector<uint8_t> px;
+        if (mips && ReadTexture(t, px)) UploadMips(px, w, h);
     }
     t.ClearPendingRegions();
-    bool mips = t.mipmaps && w > 1 && h > 1;
-    // Every level down to 1 x 1, made here rather than by glGenerateMipmap (see MipLevels.h).
-    for (int level = 1, lw = w, lh = h; mips && (lw > 1 || lh > 1); ++level) {
-        int nw = 0, nh = 0;
-        px = MipLevels::Halve(px.data(), lw, lh, nw, nh);
-        lw = nw;
-        lh = nh;
-        gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    }
     bool point = t.filterMode == FilterMode::Point;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -372,10 +370,11 @@ uint32_t GLDevice::EnsureTexture(Texture& t) {
     return t.gpu.object;
 }
 
-// The whole image into the bound texture. An image without pixels (none yet,
-// not kept, or released with no context to read it back from) draws white at
-// its size. A texture that is not readable gives up its CPU copy here.
-void GLDevice::UploadWhole(Texture& t, int w, int h) {
+// The whole image into the bound texture, with its mip levels. An image
+// without pixels (none yet, not kept, or released with no context to read it
+// back from) draws white at its size. A texture that is not readable gives up
+// its CPU copy here.
+void GLDevice::UploadWhole(Texture& t, int w, int h, bool mips) {
     const size_t bytes = size_t(w) * size_t(h) * 4;
     const bool release = !t.readable && t.pixels().size() == bytes;
     std::vector<uint8_t> px;
@@ -388,8 +387,40 @@ void GLDevice::UploadWhole(Texture& t, int w, int h) {
                                                          "' is drawn after the GL context that held its only copy ended; it draws white");
         if (px.size() != bytes) px.assign(bytes, 255);
     }
+    // Rows arrive top first; GL's first row is the bottom of the image.
     PngImage::FlipRows(w, h, px.data());
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (mips) UploadMips(px, w, h);
+}
+
+// Every level below `px` (level 0, GL's rows) down to 1 x 1 into the bound
+// texture, made here rather than by glGenerateMipmap (see MipLevels.h).
+void GLDevice::UploadMips(std::vector<uint8_t> px, int w, int h) {
+    for (int level = 1, lw = w, lh = h; lw > 1 || lh > 1; ++level) {
+        int nw = 0, nh = 0;
+        px = MipLevels::Halve(px.data(), lw, lh, nw, nh);
+        lw = nw;
+        lh = nh;
+        gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    }
+}
+
+// Level 0 of `t`'s GPU copy in GL's row order; false when it cannot be read.
+bool GLDevice::ReadTexture(Texture& t, std::vector<uint8_t>& px) {
+    GLuint fbo = 0;
+    gl.GenFramebuffers(1, &fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.gpu.object, 0);
+    bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        px.assign(size_t(t.width()) * size_t(t.height()) * 4, 0);
+        gl.ReadPixels(0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    } else {
+        Log::ErrorOnce("texture-readback:" + t.name, "texture '" + t.name + "' cannot be read back from the GPU");
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.DeleteFramebuffers(1, &fbo);
+    return ok;
 }
 
 // Before the context ends: every texture that gave up its CPU copy gets the
@@ -403,23 +434,12 @@ void GLDevice::ReadBackReleased(bool keepImages) {
             if (t->gpu.ValidIn(context_)) t->LoseImage();
         return;
     }
-    GLuint fbo = 0;
-    gl.GenFramebuffers(1, &fbo);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
     for (Texture* t : released) {
-        if (!t->gpu.ValidIn(context_)) continue;
-        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->gpu.object, 0);
-        if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::ErrorOnce("texture-readback:" + t->name, "texture '" + t->name + "' cannot be read back; it draws white in the next context");
-            continue;
-        }
-        std::vector<uint8_t> rgba(size_t(t->width()) * size_t(t->height()) * 4);
-        gl.ReadPixels(0, 0, t->width(), t->height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<uint8_t> rgba;
+        if (!t->gpu.ValidIn(context_) || !ReadTexture(*t, rgba)) continue;
         PngImage::FlipRows(t->width(), t->height(), rgba.data());
         t->RestorePixels(std::move(rgba));
     }
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.DeleteFramebuffers(1, &fbo);
 }
 
 bool GLDevice::EnsureTarget(RenderTexture& rt) {

@@ -56,7 +56,9 @@ private:
     bool EnsureProgram(Shader& s);
     void EnsureMesh(Mesh& m);
     uint32_t EnsureTexture(Texture& t);
-    void UploadWhole(Texture& t, int w, int h);
+    void UploadWhole(Texture& t, int w, int h, bool mips);
+    void UploadMips(std::vector<uint8_t> levelZero, int w, int h);
+    bool ReadTexture(Texture& t, std::vector<uint8_t>& px);
     void ReadBackReleased(bool keepImages);
     bool EnsureTarget(RenderTexture& rt);
     void UseProgram(Shader& s);

@@ -397,50 +397,56 @@ TEST_P(RenderGL, ADrawnOnlyTextureKeepsNoCopyYetTakesRegionsAndOutlivesItsContex
     AddCamera(scene, Color::Black());
     // 2x2, rows from the top: red red / blue blue.
     const uint8_t image[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
-    auto tex = Texture::FromPixels(2, 2, image);
-    tex->filterMode = FilterMode::Point;
-    tex->readable = false;
-    auto draw = [&] {
-        UIDrawList list;
-        Quad(list, 0, 0, float(kW), float(kH), tex.get());
-        Renderer::RenderFrame(scene);
-        Renderer::SubmitUI(list);
-        auto px = Read();
-        Renderer::FinishFrame();
-        return px;
-    };
-    // Screen quadrants: top-left, top-right, bottom-left, bottom-right.
-    auto quadrants = [](const std::vector<uint8_t>& px) {
-        std::vector<int> rgb;
-        for (auto [x, y] : {std::pair{kW / 4, kH * 3 / 4}, {kW * 3 / 4, kH * 3 / 4}, {kW / 4, kH / 4}, {kW * 3 / 4, kH / 4}}) {
-            test::Pixel p = Screen(px, x, y);
-            rgb.push_back(p.r / 128 * 100 + p.g / 128 * 10 + p.b / 128);  // 100 red, 10 green, 1 blue
-        }
-        return rgb;
-    };
-    EXPECT_EQ(quadrants(draw()), (std::vector<int>{100, 100, 1, 1}));
-    EXPECT_TRUE(tex->pixelsReleased());
-    EXPECT_TRUE(tex->pixels().empty()) << "the GPU holds the only copy";
+    for (bool mips : {false, true}) {
+        SCOPED_TRACE(mips ? "mipmapped" : "one level");
+        auto tex = Texture::FromPixels(2, 2, image);
+        tex->filterMode = FilterMode::Point;
+        tex->mipmaps = mips;  // regions then remake the lower levels from the GPU's copy
+        tex->readable = false;
+        auto draw = [&] {
+            UIDrawList list;
+            Quad(list, 0, 0, float(kW), float(kH), tex.get());
+            Renderer::RenderFrame(scene);
+            Renderer::SubmitUI(list);
+            auto px = Read();
+            Renderer::FinishFrame();
+            return px;
+        };
+        // Screen quadrants: top-left, top-right, bottom-left, bottom-right.
+        auto quadrants = [](const std::vector<uint8_t>& px) {
+            std::vector<int> rgb;
+            for (auto [x, y] : {std::pair{kW / 4, kH * 3 / 4}, {kW * 3 / 4, kH * 3 / 4}, {kW / 4, kH / 4}, {kW * 3 / 4, kH / 4}}) {
+                test::Pixel p = Screen(px, x, y);
+                rgb.push_back(p.r / 128 * 100 + p.g / 128 * 10 + p.b / 128);  // 100 red, 10 green, 1 blue
+            }
+            return rgb;
+        };
+        EXPECT_EQ(quadrants(draw()), (std::vector<int>{100, 100, 1, 1}));
+        EXPECT_TRUE(tex->pixelsReleased());
+        EXPECT_TRUE(tex->pixels().empty()) << "the GPU holds the only copy";
 
-    const uint8_t green[] = {0, 255, 0, 255}, white[] = {255, 255, 255, 255};
-    tex->SetPixelsRegion(1, 0, 1, 1, green);  // top-right
-    EXPECT_TRUE(tex->pixels().empty());
-    EXPECT_EQ(quadrants(draw()), (std::vector<int>{100, 10, 1, 1})) << "the region alone reached the GPU";
+        const uint8_t green[] = {0, 255, 0, 255}, white[] = {255, 255, 255, 255};
+        tex->SetPixelsRegion(1, 0, 1, 1, green);  // top-right
+        EXPECT_TRUE(tex->pixels().empty());
+        EXPECT_EQ(quadrants(draw()), (std::vector<int>{100, 10, 1, 1})) << "the region alone reached the GPU";
 
-    tex->SetPixelsRegion(0, 1, 1, 1, white);  // bottom-left, not drawn before the context ends
-    ctx.Close();
-    EXPECT_FALSE(tex->pixelsReleased()) << "read back when the context ended";
-    const std::vector<uint8_t> expected = {255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255};
-    EXPECT_EQ(tex->pixels(), expected);
+        tex->SetPixelsRegion(0, 1, 1, 1, white);  // bottom-left, not drawn before the context ends
+        ctx.Close();
+        EXPECT_FALSE(tex->pixelsReleased()) << "read back when the context ended";
+        const std::vector<uint8_t> expected = {255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255};
+        EXPECT_EQ(tex->pixels(), expected);
 
-    ASSERT_TRUE(ctx.Open(kW, kH, GetParam())) << ctx.error();
-    EXPECT_EQ(quadrants(draw()), (std::vector<int>{100, 10, 111, 1})) << "the next context draws it whole";
-    EXPECT_TRUE(tex->pixelsReleased());
+        ASSERT_TRUE(ctx.Open(kW, kH, GetParam())) << ctx.error();
+        EXPECT_EQ(quadrants(draw()), (std::vector<int>{100, 10, 111, 1})) << "the next context draws it whole";
+        EXPECT_TRUE(tex->pixelsReleased());
 
-    Renderer::Shutdown(false);  // the program ends: nothing is read back
-    EXPECT_FALSE(tex->pixelsReleased());
-    EXPECT_TRUE(tex->imageLost());
-    EXPECT_TRUE(tex->pixels().empty());
+        Renderer::Shutdown(false);  // the program ends: nothing is read back
+        EXPECT_FALSE(tex->pixelsReleased());
+        EXPECT_TRUE(tex->imageLost());
+        EXPECT_TRUE(tex->pixels().empty());
+        ctx.Close();
+        ASSERT_TRUE(ctx.Open(kW, kH, GetParam())) << ctx.error();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
