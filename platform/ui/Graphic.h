@@ -4,13 +4,20 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Types.h"
+#include "platform/ui/Rect.h"
 
 namespace up {
 
 template <class T> class Reflector;
 class RectTransform;
-struct Rect;
 class UIMeshBuilder;
+
+// Up to two rects in local units (a rounded panel: the cross of the bands
+// between its corners).
+struct OpaqueArea {
+    Rect rects[2];
+    int count = 0;
+};
 
 class Graphic : public Component {
 public:
@@ -27,10 +34,10 @@ public:
     virtual void Populate(UIMeshBuilder& mb, const RectTransform& rt) = 0;
     // Whether a point in local units hits the graphic (default: inside the rect).
     virtual bool HitTest(Vector2 local, const RectTransform& rt) const;
-    // A rect in local units that this graphic paints fully opaque, colour
-    // modifiers aside (false when there is none): what draws under it there
+    // Rects in local units that this graphic paints fully opaque, colour
+    // modifiers aside (false when there is none): what draws under them
     // cannot show.
-    virtual bool OpaqueInterior(const RectTransform& rt, Rect& out) const;
+    virtual bool OpaqueInterior(const RectTransform& rt, OpaqueArea& out) const;
     // A soft drop shadow of this graphic blurred by `blur` local units, as
     // one copy in the builder's colour and offset of the moment; false when
     // the graphic has no such copy (the shadow is then made of faint offset

@@ -36,9 +36,10 @@ public:
     void SetNativeSize();
 
     void Populate(UIMeshBuilder& mb, const RectTransform& rt) override;
-    // A Sliced image with an opaque colour and a sprite whose centre cell is
-    // opaque: that cell's rect.
-    bool OpaqueInterior(const RectTransform& rt, Rect& out) const override;
+    // A Sliced image with an opaque colour: of a generated round-cornered
+    // box, the cross of the bands between its corners (less the anti-aliased
+    // rim); of another sprite whose centre cell is opaque, that cell.
+    bool OpaqueInterior(const RectTransform& rt, OpaqueArea& out) const override;
     // A plain (Simple or Sliced) image of a round-cornered box: one blurred
     // box of its shape (SoftShadowSprite).
     bool PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float blur) override;

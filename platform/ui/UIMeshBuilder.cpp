@@ -53,23 +53,11 @@ void UIMeshBuilder::Quad(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, T
     if (r.width <= 0 || r.height <= 0) return;
     Color fc = Final(c);
     if (fc.a <= 0) return;
-    if (hasHole) {
-        // The quad where it lands, less the hole: up to four bands, each drawn
-        // as the part of the quad it holds.
-        Vector2 a = r.min() + offset, b = r.max() + offset, h0 = hole.min(), h1 = hole.max();
-        hasHole = false;
-        if (h0.x >= b.x || h1.x <= a.x || h0.y >= b.y || h1.y <= a.y) {
-            Quad(r, uvMin, uvMax, c, tex);
-        } else {
-            float y0 = std::max(a.y, h0.y), y1 = std::min(b.y, h1.y);
-            const Rect bands[4] = {Rect::MinMax(a, {b.x, y0}), Rect::MinMax({a.x, y1}, b),
-                                   Rect::MinMax({a.x, y0}, {std::max(a.x, h0.x), y1}),
-                                   Rect::MinMax({std::min(b.x, h1.x), y0}, {b.x, y1})};
-            for (const Rect& band : bands)
-                if (band.width > 0 && band.height > 0)
-                    QuadClipped(r, uvMin, uvMax, Rect{band.x - offset.x, band.y - offset.y, band.width, band.height}, c, tex);
-        }
-        hasHole = true;
+    if (holeCount > 0) {
+        const int count = holeCount;
+        holeCount = 0;  // the pieces are drawn plainly
+        QuadOutsideHoles(r, uvMin, uvMax, c, tex, Rect{r.x + offset.x, r.y + offset.y, r.width, r.height}, 0, count);
+        holeCount = count;
         return;
     }
     if (!tex) {
@@ -83,6 +71,30 @@ void UIMeshBuilder::Quad(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, T
     uint32_t e = Vertex({r.x, r.y + r.height}, {uvMin.x, uvMax.y}, fc);
     list_.indices.insert(list_.indices.end(), {a, b, d, a, d, e});
     Command(tex, first);
+}
+
+void UIMeshBuilder::AddHole(const Rect& r) {
+    if (holeCount < kMostHoles && r.width > 0 && r.height > 0) holes[holeCount++] = r;
+}
+
+void UIMeshBuilder::QuadOutsideHoles(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, Texture* tex,
+                                     const Rect& clip, int from, int count) {
+    if (from == count) {
+        QuadClipped(r, uvMin, uvMax, Rect{clip.x - offset.x, clip.y - offset.y, clip.width, clip.height}, c, tex);
+        return;
+    }
+    // The clip less hole `from`: up to four bands (below, above, left, right).
+    Vector2 a = clip.min(), b = clip.max(), h0 = holes[from].min(), h1 = holes[from].max();
+    if (h0.x >= b.x || h1.x <= a.x || h0.y >= b.y || h1.y <= a.y) {
+        QuadOutsideHoles(r, uvMin, uvMax, c, tex, clip, from + 1, count);
+        return;
+    }
+    float y0 = std::max(a.y, h0.y), y1 = std::min(b.y, h1.y);
+    const Rect bands[4] = {Rect::MinMax(a, {b.x, y0}), Rect::MinMax({a.x, y1}, b),
+                           Rect::MinMax({a.x, y0}, {std::max(a.x, h0.x), y1}),
+                           Rect::MinMax({std::min(b.x, h1.x), y0}, {b.x, y1})};
+    for (const Rect& band : bands)
+        if (band.width > 0 && band.height > 0) QuadOutsideHoles(r, uvMin, uvMax, c, tex, band, from + 1, count);
 }
 
 void UIMeshBuilder::QuadClipped(const Rect& r, Vector2 uvMin, Vector2 uvMax, const Rect& clip, Color c, Texture* tex) {

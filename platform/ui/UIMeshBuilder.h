@@ -28,10 +28,13 @@ public:
     bool hasScissor = false;  // geometry from now on is cut to `scissor` (window pixels)
     UIRect scissor;
     // Drop shadows under an opaque graphic: quads leave out what falls inside
-    // `hole` (local units, without `offset`), which the graphic drawn next
+    // the holes (local units, without `offset`), which what is drawn next
     // covers opaquely; the picture is the same with fewer shaded pixels.
-    bool hasHole = false;
-    Rect hole;
+    static constexpr int kMostHoles = 4;
+    int holeCount = 0;
+    Rect holes[kMostHoles];
+    // Adds `r` as a hole (ignored once there are kMostHoles, or when empty).
+    void AddHole(const Rect& r);
 
     // An axis-aligned quad in local units with texture coordinates at its corners.
     void Quad(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, Texture* tex);
@@ -46,6 +49,10 @@ public:
 
 private:
     Color Final(Color c) const;
+    // The part of quad `r` inside `clip` (where it lands: offset added) and
+    // outside holes `from` to `count`, drawn plainly.
+    void QuadOutsideHoles(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, Texture* tex, const Rect& clip,
+                          int from, int count);
     uint32_t Vertex(Vector2 local, Vector2 uv, Color c);
     void Command(Texture* tex, uint32_t firstIndex);
     // Untextured geometry draws from an atlas page's white block: the page of

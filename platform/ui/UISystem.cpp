@@ -193,11 +193,11 @@ bool ScreenToLocalRect(const glm::mat3& toScreen, const Rect& screen, Rect& out)
 }
 
 // The screen pixels that `next`, drawn right after its earlier sibling, paints
-// opaquely with its own first graphic: the opaque centre of a sliced image at
-// full alpha, shrunk by half a pixel so that only pixels it surely covers are
+// opaquely with its own first graphic (the opaque inside of a sliced image at
+// full alpha), shrunk by half a pixel so that only pixels it surely covers are
 // left out under it. False when it covers nothing for sure (inactive, faded,
 // masked, rotated, or not such an image).
-bool OpaqueCover(Transform& next, float alpha, Rect& out) {
+bool OpaqueCover(Transform& next, float alpha, OpaqueArea& out) {
     GameObject& go = next.gameObject();
     if (!go.activeInHierarchy()) return false;
     RectTransform* rt = go.GetComponent<RectTransform>();
@@ -212,29 +212,37 @@ bool OpaqueCover(Transform& next, float alpha, Rect& out) {
             first = g;
             break;
         }
-    Rect local;
+    OpaqueArea local;
     if (!first || first->tint.a * alpha < 1.0f || !first->OpaqueInterior(*rt, local)) return false;
     const glm::mat3& m = rt->localToScreenMatrix();
     if (!AxisAligned(m)) return false;
-    Vector2 a = Vector2(m * glm::vec3(local.min(), 1)), b = Vector2(m * glm::vec3(local.max(), 1));
-    out = Rect::MinMax(glm::min(a, b) + Vector2(0.5f), glm::max(a, b) - Vector2(0.5f));
-    return out.width > 0 && out.height > 0;
+    out.count = 0;
+    for (int i = 0; i < local.count; ++i) {
+        const Rect& l = local.rects[i];
+        Vector2 a = Vector2(m * glm::vec3(l.min(), 1)), b = Vector2(m * glm::vec3(l.max(), 1));
+        Rect r = Rect::MinMax(glm::min(a, b) + Vector2(0.5f), glm::max(a, b) - Vector2(0.5f));
+        if (r.width > 0 && r.height > 0) out.rects[out.count++] = r;
+    }
+    return out.count > 0;
 }
 
 // `cover`: screen pixels that the element drawn next paints opaquely (or
-// null); the graphic leaves them out, and so do its shadows when the graphic
-// itself hides nothing.
+// null); the graphic and its shadows leave them out, and the shadows also
+// what the graphic itself, drawn over them, hides.
 void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const std::vector<Shadow*>& shadows,
-                 const Rect* cover) {
+                 const OpaqueArea* cover) {
     mb.tint = g.tint;
-    Rect coverLocal;
-    const bool hasCover = cover && ScreenToLocalRect(mb.matrix, *cover, coverLocal);
-    // Shadows leave out what the graphic, drawn over them, hides anyway.
-    mb.hasHole = !shadows.empty() && g.tint.a * mb.alpha >= 1.0f && g.OpaqueInterior(rt, mb.hole);
-    if (!mb.hasHole && hasCover && !shadows.empty()) {
-        mb.hasHole = true;
-        mb.hole = coverLocal;
-    }
+    OpaqueArea coverLocal;
+    if (cover)
+        for (int i = 0; i < cover->count; ++i)
+            if (ScreenToLocalRect(mb.matrix, cover->rects[i], coverLocal.rects[coverLocal.count])) ++coverLocal.count;
+    auto holesOf = [&mb](const OpaqueArea& area) {
+        for (int i = 0; i < area.count; ++i) mb.AddHole(area.rects[i]);
+    };
+    mb.holeCount = 0;
+    OpaqueArea own;
+    if (!shadows.empty() && g.tint.a * mb.alpha >= 1.0f && g.OpaqueInterior(rt, own)) holesOf(own);
+    holesOf(coverLocal);
     for (Shadow* sh : shadows) {
         if (!sh->enabled()) continue;
         mb.overrideColor = true;
@@ -258,10 +266,10 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const s
         mb.overrideColor = false;
         mb.offset = {0, 0};
     }
-    mb.hasHole = hasCover;
-    mb.hole = coverLocal;
+    mb.holeCount = 0;
+    holesOf(coverLocal);
     g.Populate(mb, rt);
-    mb.hasHole = false;
+    mb.holeCount = 0;
     mb.tint = {1, 1, 1, 1};
 }
 
@@ -279,7 +287,7 @@ UIRect CutScissor(const Rect& r, bool has, const UIRect& current) {
 }
 
 // `cover`: see DrawGraphic; it holds for this element's own graphics only.
-void DrawTree(UIMeshBuilder& mb, Transform& t, float alpha, const Rect* cover = nullptr) {
+void DrawTree(UIMeshBuilder& mb, Transform& t, float alpha, const OpaqueArea* cover = nullptr) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
     const bool hadScissor = mb.hasScissor;
@@ -304,7 +312,7 @@ void DrawTree(UIMeshBuilder& mb, Transform& t, float alpha, const Rect* cover = 
     // its lip) is left out of that child: the picture is the same.
     const auto& kids = t.children();
     for (size_t i = 0; i < kids.size(); ++i) {
-        Rect next;
+        OpaqueArea next;
         const bool covered = i + 1 < kids.size() && OpaqueCover(*kids[i + 1], alpha, next);
         DrawTree(mb, *kids[i], alpha, covered ? &next : nullptr);
     }

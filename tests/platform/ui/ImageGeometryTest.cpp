@@ -33,6 +33,17 @@ float TriangleArea(const UIDrawList& l, uint32_t first, uint32_t count) {
 }
 float TotalArea(const UIDrawList& l) { return TriangleArea(l, 0, uint32_t(l.indices.size())); }
 
+Rect Intersect(const Rect& a, const Rect& b) {
+    Vector2 mn = glm::max(a.min(), b.min()), mx = glm::min(a.max(), b.max());
+    return glm::all(glm::lessThan(mn, mx)) ? Rect::MinMax(mn, mx) : Rect{};
+}
+float Area(const Rect& r) { return r.width * r.height; }
+// Pixels of `r` outside the cross of bands `h` and `v`.
+float AreaOutside(const Rect& r, const Rect& h, const Rect& v) {
+    return Area(r) - Area(Intersect(r, h)) - Area(Intersect(r, v)) + Area(Intersect(Intersect(r, h), v));
+}
+bool InCross(Vector2 p, const Rect& h, const Rect& v) { return h.Contains(p) || v.Contains(p); }
+
 Rect Bounds(const UIDrawList& l) {
     Vector2 mn(1e9f), mx(-1e9f);
     for (auto& v : l.vertices) { mn = glm::min(mn, v.position); mx = glm::max(mx, v.position); }
@@ -178,9 +189,9 @@ TEST(ImageGeometry, ShadowDrawsAnOffsetCopyFirstInItsColour) {
 TEST(ImageGeometry, SoftShadowOfARoundedPanelIsOneBlurredCopyLessWhatThePanelHides) {
     // A button face: opaque rounded rect with a soft shadow a little below it.
     // The shadow is one copy of a blurred box, the panel's rect grown by the
-    // blur's reach, in the shadow's own colour; it may leave out the face's
-    // centre cell, which the face then paints opaquely, and a face that shows
-    // through keeps its whole shadow.
+    // blur's reach, in the shadow's own colour; it may leave out what the face
+    // then paints opaquely (the cross of bands between its rounded corners),
+    // and a face that shows through keeps its whole shadow.
     ImageScene ui;
     std::string error;
     ui.image->sprite = AssetCache<Sprite>::Get("RoundedRect", error);
@@ -218,17 +229,20 @@ TEST(ImageGeometry, SoftShadowOfARoundedPanelIsOneBlurredCopyLessWhatThePanelHid
 
     ui.image->color = {1, 1, 1, 1};
     l = ui.Build();
-    // The centre cell in pixels: the rect less the borders (half a pixel a unit).
-    const Vector4 b = ui.image->sprite->border * 0.5f;
-    const Rect rect = Rect::MinMax({170, 380}, {370, 580});
-    const Rect centre = Rect::MinMax({rect.x + b.x, rect.y + b.y}, {rect.x + rect.width - b.z, rect.y + rect.height - b.w});
+    // The face in pixels (half a pixel a unit), its corners' radius, and the
+    // cross between them less the outermost sprite pixel all round.
+    const float radius = ui.image->sprite->cornerRadius * 0.5f, rim = 0.5f;
+    const Rect face = Rect::MinMax({170, 380}, {370, 580});
+    const Rect across = Rect::MinMax(face.min() + Vector2(rim, radius), face.max() - Vector2(rim, radius));
+    const Rect upDown = Rect::MinMax(face.min() + Vector2(radius, rim), face.max() - Vector2(radius, rim));
     for (size_t i = 0; i + 2 < l.indices.size(); i += 3) {
         const UIVertex& v0 = l.vertices[l.indices[i]];
         if (!isShadow(v0)) continue;
         Vector2 mid = (v0.position + l.vertices[l.indices[i + 1]].position + l.vertices[l.indices[i + 2]].position) / 3.0f;
-        EXPECT_FALSE(centre.Contains(mid)) << "a shadow triangle under the face's centre at " << mid.x << ", " << mid.y;
+        EXPECT_FALSE(InCross(mid, across, upDown)) << "a shadow triangle under the opaque face at " << mid.x << ", " << mid.y;
     }
-    EXPECT_NEAR(shadowArea(l), grown * grown - centre.width * centre.height, 1.0f);
+    const Rect shadow = Rect::MinMax(face.min() - Vector2(reach * 0.5f) - Vector2(0, 4), face.max() + Vector2(reach * 0.5f) - Vector2(0, 4));
+    EXPECT_NEAR(shadowArea(l), AreaOutside(shadow, across, upDown), 1.0f) << "the rounded corners and the rim below";
 }
 
 TEST(ImageGeometry, SoftShadowBlursTheBoxEdgeAndCornersEvenly) {
@@ -347,22 +361,22 @@ TEST(ImageGeometry, AnOpaqueFaceDrawnNextHidesTheLipUnderIt) {
         UIDrawList l;
         UISystem::Build(ui.scene, ui.screen, l);
         // The lip's own triangles are pure blue (its shadow keeps leaving out
-        // the lip's own centre, as above). The face's centre cell in pixels:
-        // its 200-pixel rect less the 20-pixel borders, less half a pixel.
+        // the lip's own opaque cross, as above). The face's cross in pixels:
+        // the bands between the 20-pixel corners of its 200-pixel rect, less
+        // its half-pixel rim, less half a pixel more that it surely covers.
         float lipArea = 0;
-        bool underCentre = false;
-        const Rect centre = Rect::MinMax({190.5f, 400.5f}, {349.5f, 559.5f});
+        bool underFace = false;
+        const Rect across = Rect::MinMax({171, 400.5f}, {369, 559.5f}), upDown = Rect::MinMax({190.5f, 381}, {349.5f, 579});
         for (size_t i = 0; i + 2 < l.indices.size(); i += 3) {
             const UIVertex& v0 = l.vertices[l.indices[i]];
             if (v0.color != Color(0, 0, 1, 1)) continue;
             lipArea += TriangleArea(l, uint32_t(i), 3);
             Vector2 mid = (v0.position + l.vertices[l.indices[i + 1]].position + l.vertices[l.indices[i + 2]].position) / 3.0f;
-            underCentre |= mid.x > centre.x && mid.x < centre.x + centre.width && mid.y > centre.y &&
-                           mid.y < centre.y + centre.height;
+            underFace |= InCross(mid, across, upDown);
         }
-        const float lipWhole = 200 * 200;  // pixels
-        EXPECT_EQ(underCentre, !c.covered) << "a lip triangle under the face's centre";
-        EXPECT_NEAR(lipArea, c.covered ? lipWhole - centre.width * centre.height : lipWhole, 1.0f);
+        const Rect lip = Rect::MinMax({170, 372}, {370, 572});  // 8 pixels below the face
+        EXPECT_EQ(underFace, !c.covered) << "a lip triangle under the face's opaque cross";
+        EXPECT_NEAR(lipArea, c.covered ? AreaOutside(lip, across, upDown) : Area(lip), 1.0f);
     }
 }
 
