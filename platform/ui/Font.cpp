@@ -119,6 +119,7 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string& error
     f->atlas_ = Texture::FromPixels(f->atlasSize_, f->atlasSize_, blank.data(), "font:" + f->name);
     f->atlas_->wrapMode = WrapMode::Clamp;
     f->atlas_->mipmaps = false;
+    f->atlas_->readable = false;  // only drawn: glyphs rasterised later reach the GPU as regions
     return f;
 }
 
@@ -221,6 +222,11 @@ void Font::Grow() {
     if (!Texture::keepsPixels()) {  // nothing to copy: only the size grows
         atlas_->SetPixels(n, n, nullptr);
         atlasSize_ = n;
+        return;
+    }
+    if (atlas_->pixelsReleased()) {  // the glyphs are on the GPU only: the bigger atlas starts afresh
+        atlasSize_ = n;
+        ClearAtlas();
         return;
     }
     std::vector<uint8_t> px(size_t(n) * n * 4, 0);

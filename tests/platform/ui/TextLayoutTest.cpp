@@ -232,4 +232,20 @@ TEST_F(TextLayoutTest, ASoftGlyphIsTheGlyphBlurredInAQuadGrownToHoldTheBlur) {
     EXPECT_EQ(font->Glyph('A', size, blur).uvMin, soft.uvMin) << "made once, then found";
 }
 
+TEST_F(TextLayoutTest, AnAtlasHeldOnlyByTheGpuGrowsByStartingAfresh) {
+    // Once drawn, the atlas's pixels live on the GPU alone: a growth cannot
+    // copy them, so the bigger atlas starts empty and glyphs are drawn again.
+    ASSERT_TRUE(font->Glyph('A', 40).visible);
+    font->atlas()->ReleasePixels(nullptr);  // what the renderer does at the upload
+    const uint64_t generation = font->atlasGeneration();
+    const int size = font->atlas()->width();
+    for (int px = 60; font->atlas()->width() == size && px < 400; px += 9)
+        for (char c = 'A'; c <= 'Z'; ++c) font->Glyph(uint32_t(c), float(px));
+    ASSERT_GT(font->atlas()->width(), size) << "big glyphs should have filled the first atlas";
+    EXPECT_GT(font->atlasGeneration(), generation) << "quads fetched before the growth are stale";
+    EXPECT_FALSE(font->atlas()->pixelsReleased());
+    EXPECT_EQ(font->atlas()->pixels().size(), size_t(font->atlas()->width()) * font->atlas()->height() * 4);
+    EXPECT_TRUE(font->Glyph('A', 40).visible) << "drawn again into the new atlas";
+}
+
 }  // namespace
