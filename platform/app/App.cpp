@@ -41,6 +41,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RegisterUITypes.h"
+#include "platform/ui/SpriteImageCache.h"
 #include "platform/ui/UISystem.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Host.h"
@@ -707,6 +708,20 @@ void Engine::CloseFiles() {
     m.db.reset();
 }
 
+namespace {
+
+// The user's cache folder for this game: $XDG_CACHE_HOME/upshift, else
+// ~/.cache/upshift; empty when neither is known.
+std::string CacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/upshift";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.cache/upshift";
+    return {};
+}
+
+}  // namespace
+
 int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
     HostTuneAllocator();
     CommandLine cl;
@@ -719,6 +734,9 @@ int App::Main(int argc, const char* const* argv, const GameHooks& hooks) {
         std::fputs(CommandLine::Usage().c_str(), stdout);
         return 0;
     }
+    // The program keeps its drawn sprites between starts (tests and tools
+    // that drive an Engine of their own draw them every time).
+    if (std::string cache = CacheFolder(); !cache.empty()) SpriteImageCache::SetFolder(cache + "/sprites");
     auto engine = std::make_unique<Engine>();
     int exitCode = 1;
     if (!engine->Start(cl, hooks, argv[0], error, exitCode)) {

@@ -20,6 +20,7 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/SpriteGenerator.h"
+#include "platform/ui/SpriteImageCache.h"
 
 namespace up {
 
@@ -95,6 +96,7 @@ struct AheadWork {
     enum class State { Queued, Drawing, Done, Taken };
     struct Job {
         nlohmann::json desc;
+        std::string text;  // the description as read, the image cache's key
         Drawn drawn;
         State state = State::Queued;
     };
@@ -114,6 +116,7 @@ AheadWork& Ahead() {
 void Draw(AheadWork::Job& job) {
     try {
         job.drawn.ok = SpriteGenerator::Generate(job.desc, job.drawn.image, job.drawn.error);
+        if (job.drawn.ok) SpriteImageCache::Keep(job.text, job.drawn.image);
     } catch (const std::exception& e) {  // a helper thread has no one to throw to
         job.drawn.ok = false;
         job.drawn.error = e.what();
@@ -175,7 +178,13 @@ void Sprite::GenerateAhead(const std::string& contentDir) {
         if (!ParseContentJson(text, path, j, error) || !j.is_object() || !j.contains("shape")) continue;
         if (ContentStore::Current().Unchanged<Sprite>(path, text)) continue;  // a reload keeps it
         AheadWork::Job& job = w.jobs[path];
+        if (SpriteImageCache::Find(text, job.drawn.image)) {  // kept by an earlier start
+            job.drawn.ok = true;
+            job.state = AheadWork::State::Done;
+            continue;
+        }
         job.desc = std::move(j);
+        job.text = std::move(text);
         w.order.push_back(&job);
     }
     // The caller goes on loading beside the helpers; with one core nothing

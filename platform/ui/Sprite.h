@@ -27,8 +27,9 @@ public:
     // less the caller's) and returns at once, so that the rest of the content
     // loads meanwhile. LoadAsset takes each image as it places it (in the
     // same order as without, so atlases come out the same), waiting for one
-    // a helper is drawing and drawing one none has started. Optional: a
-    // start-up speed-up; files it cannot read are left for LoadAsset to report.
+    // a helper is drawing and drawing one none has started. Images kept by
+    // SpriteImageCache are read instead of drawn. Optional: a start-up
+    // speed-up; files it cannot read are left for LoadAsset to report.
     static void GenerateAhead(const std::string& contentDir);
     // Stops the helpers (each finishes the image in hand) and frees images
     // drawn ahead that nothing loaded.
