@@ -4,7 +4,9 @@
 //                hemisphere ambient, emission scaled by "_Bloom", fog
 //   "Unlit"      base colour x texture x vertex colour (+ emission), fog
 //   "Water"      "_Color" deep water, "_FoamColor" crests of the scrolling
-//                "_SurfaceNoise" texture, sky reflection at grazing angles, fog;
+//                "_SurfaceNoise" texture (its red, both layers of the foam
+//                pattern in one: the built-in "WaterNoise"), sky reflection at
+//                grazing angles, fog;
 //                "_ShaderBend" 0 for meshes lowered by the bend when built
 //   "Sky"        vertical two-colour gradient "_TopColor" -> "_BottomColor"
 //   "Particles"  texture x vertex colour, unlit, for particles and lines ("Line" too)

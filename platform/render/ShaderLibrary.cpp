@@ -170,7 +170,6 @@ const char* kWaterVertex = R"(
 uniform vec4 _SurfaceNoise_ST;
 uniform float _ShaderBend;     // 1: bend here; 0: the mesh was lowered when it was built
 out vec2 v_UV;
-out vec2 v_UV2;   // the second, finer noise layer: affine in v_UV, so as exact here as per fragment
 out vec4 v_Color;
 out vec3 v_Light;
 out vec3 v_World;
@@ -180,7 +179,6 @@ void main() {
     if (_ShaderBend > 0.5) w = UpBend(w);
     gl_Position = up_ViewProj * vec4(w, 1.0);
     v_UV = a_UV * _SurfaceNoise_ST.xy + _SurfaceNoise_ST.zw;
-    v_UV2 = v_UV * vec2(2.3, 1.7) + vec2(0.31, 0.17);
     v_Color = a_Color * i_Color;
     v_Light = UpLight(normalize(mat3(model) * a_Normal));
     v_World = w;
@@ -193,12 +191,11 @@ uniform vec4 _FoamColor;
 uniform float _FoamAmount;     // share of the surface under crests, 0..1
 uniform float _Reflection;     // sky reflection at grazing angles, 0..1
 in vec2 v_UV;
-in vec2 v_UV2;
 in mediump vec4 v_Color;
 in mediump vec3 v_Light;
 in vec3 v_World;
 void main() {
-    float n = texture(_SurfaceNoise, v_UV).r * 0.65 + texture(_SurfaceNoise, v_UV2).r * 0.35;
+    float n = texture(_SurfaceNoise, v_UV).r;
     float edge = 1.0 - _FoamAmount;
     float crest = smoothstep(edge, edge + 0.06, n);
     float ripple = smoothstep(edge - 0.25, edge, n) * 0.18;
@@ -365,7 +362,7 @@ bool ShaderLibrary::Builtin(const std::string& name, Shader& out) {
         Value(out, "_FoamAmount", Vector4(0.16f, 0, 0, 0));
         Value(out, "_Reflection", Vector4(0.35f, 0, 0, 0));
         Value(out, "_ShaderBend", Vector4(1, 0, 0, 0));
-        Tex(out, "_SurfaceNoise", "Noise");
+        Tex(out, "_SurfaceNoise", "WaterNoise");
     } else if (name == "Sky") {
         Value(out, "_TopColor", Hex(0x7EC8F5));
         Value(out, "_BottomColor", Hex(0xE6F6FF));

@@ -34,9 +34,9 @@ float ValueNoise(float x, float y, int period, int seed) {
     return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
 }
 
-std::shared_ptr<Texture> MakeNoise() {
-    const int n = 128;
-    std::vector<uint8_t> px(size_t(n) * n * 4);
+// n x n values 0..1 of four octaves of tileable value noise, rows first.
+std::vector<float> NoiseValues(int n) {
+    std::vector<float> values(size_t(n) * size_t(n));
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float v = 0, amp = 0.55f, total = 0;
@@ -50,15 +50,45 @@ std::shared_ptr<Texture> MakeNoise() {
             }
             v /= total;
             // Stretch the contrast: value noise bunches around 0.5.
-            v = std::clamp((v - 0.5f) * 1.8f + 0.5f, 0.0f, 1.0f);
-            uint8_t b = ToByte(v);
-            uint8_t* p = &px[(size_t(y) * n + size_t(x)) * 4];
-            p[0] = p[1] = p[2] = b;
-            p[3] = 255;
+            values[size_t(y) * size_t(n) + size_t(x)] = std::clamp((v - 0.5f) * 1.8f + 0.5f, 0.0f, 1.0f);
         }
-    auto t = Texture::FromPixels(n, n, px.data(), "Noise");
+    return values;
+}
+
+std::shared_ptr<Texture> NoiseTexture(int n, const std::vector<float>& values, const char* name) {
+    std::vector<uint8_t> px(size_t(n) * n * 4);
+    for (size_t i = 0; i < values.size(); ++i) {
+        px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = ToByte(values[i]);
+        px[i * 4 + 3] = 255;
+    }
+    auto t = Texture::FromPixels(n, n, px.data(), name);
     t->mipmaps = true;  // seen at grazing angles far down the road
     return t;
+}
+
+std::shared_ptr<Texture> MakeNoise() { return NoiseTexture(128, NoiseValues(128), "Noise"); }
+
+// The water's two layers of "Noise" in one image, so that its shader reads
+// once: 0.65 x the noise + 0.35 x the noise twice as fine, shifted by
+// (0.31, 0.17) of a tile. Twice the noise's size, so that the fine layer
+// keeps every value: its texel (x, y) is the noise's (x + 40, y + 22), and
+// the broad layer is the noise read between its texels.
+std::shared_ptr<Texture> MakeWaterNoise() {
+    const int n = 128, m = 2 * n;
+    const std::vector<float> noise = NoiseValues(n);
+    auto at = [&noise](int x, int y) { return noise[size_t(y & (n - 1)) * n + size_t(x & (n - 1))]; };
+    std::vector<float> values(size_t(m) * m);
+    for (int y = 0; y < m; ++y)
+        for (int x = 0; x < m; ++x) {
+            // The broad layer at this texel's centre, in the noise's texels.
+            float fx = (float(x) + 0.5f) * 0.5f - 0.5f, fy = (float(y) + 0.5f) * 0.5f - 0.5f;
+            int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+            float tx = fx - float(x0), ty = fy - float(y0);
+            float broad = (at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx) * (1 - ty) +
+                          (at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx) * ty;
+            values[size_t(y) * m + size_t(x)] = broad * 0.65f + at(x + 40, y + 22) * 0.35f;
+        }
+    return NoiseTexture(m, values, "WaterNoise");
 }
 
 template <class F>
@@ -79,6 +109,7 @@ std::shared_ptr<Texture> MakeAlphaShape(int n, const char* name, F alphaAt) {
 std::shared_ptr<Texture> Builtin(const std::string& name) {
     if (name == "White") return Texture::White();
     if (name == "Noise") return MakeNoise();
+    if (name == "WaterNoise") return MakeWaterNoise();
     if (name == "SoftDot")
         return MakeAlphaShape(64, "SoftDot", [](float u, float v) {
             float r = std::sqrt(u * u + v * v);

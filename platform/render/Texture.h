@@ -23,7 +23,7 @@ UPSHIFT_ENUM(WrapMode, Repeat, Clamp)
 class Texture {
 public:
     static constexpr const char* kAssetKind = "texture";
-    // Built-in names first ("White", "Noise", "SoftDot", "Sparkle", "Confetti"),
+    // Built-in names first ("White", "Noise", "WaterNoise", "SoftDot", "Sparkle", "Confetti"),
     // then content/textures/<name>.png. Null with `error` set when neither exists.
     static std::shared_ptr<Texture> LoadAsset(const std::string& contentDir, const std::string& name, std::string& error);
     // `rgba` holds width*height*4 bytes, rows from the top of the image down.
