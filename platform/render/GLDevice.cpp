@@ -20,6 +20,29 @@ namespace up {
 
 namespace {
 
+// How an image of `t`'s format goes to the GPU. Alpha8 is one red channel
+// read as (1, 1, 1, red) through the texture's swizzle; WebGL has no swizzle,
+// so there it goes up as white RGBA8 with the coverage in alpha.
+#ifdef __EMSCRIPTEN__
+constexpr bool kAlphaAsRGBA = true;
+#else
+constexpr bool kAlphaAsRGBA = false;
+#endif
+
+bool OneChannelOnGpu(const Texture& t) { return t.format() == TextureFormat::Alpha8 && !kAlphaAsRGBA; }
+
+// `px` (Alpha8 bytes) as white RGBA8, when the GPU takes no one-channel image.
+void ToGpuLayout(const Texture& t, std::vector<uint8_t>& px) {
+    if (t.format() != TextureFormat::Alpha8 || !kAlphaAsRGBA) return;
+    std::vector<uint8_t> rgba(px.size() * 4, 255);
+    for (size_t i = 0; i < px.size(); ++i) rgba[i * 4 + 3] = px[i];
+    px.swap(rgba);
+}
+
+}  // namespace
+
+namespace {
+
 // Mirrors the UpGlobals block of ShaderLibrary (std140: mat4 = 4 columns, all vec4).
 struct GlobalBlock {
     Matrix4 view, proj, viewProj, invViewProj;
@@ -344,15 +367,18 @@ uint32_t GLDevice::EnsureTexture(Texture& t) {
     }
     gl.BindTexture(GL_TEXTURE_2D, t.gpu.object);
     int w = std::max(1, t.width()), h = std::max(1, t.height());
-    bool mips = t.mipmaps && w > 1 && h > 1;
+    // Mip levels are made for RGBA8 images (glyph atlases have none).
+    bool mips = t.mipmaps && w > 1 && h > 1 && t.format() == TextureFormat::RGBA8;
     if (fresh || !t.pixelsReleased()) {
         UploadWhole(t, w, h, mips);
     } else if (!t.pendingRegions().empty()) {
+        const GLenum layout = OneChannelOnGpu(t) ? GL_RED : GL_RGBA;
         for (const Texture::Region& r : t.pendingRegions()) {
             // Rows arrive top first; GL's first row is the bottom of the image.
             std::vector<uint8_t> rows = r.rgba;
-            PngImage::FlipRows(r.w, r.h, rows.data());
-            gl.TexSubImage2D(GL_TEXTURE_2D, 0, r.x, h - r.y - r.h, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+            PngImage::FlipRows(r.w, r.h, rows.data(), t.bytesPerPixel());
+            ToGpuLayout(t, rows);
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, r.x, h - r.y - r.h, r.w, r.h, layout, GL_UNSIGNED_BYTE, rows.data());
         }
         // The lower levels from the whole image, which only the GPU holds.
         std::vector<uint8_t> px;
@@ -375,7 +401,7 @@ uint32_t GLDevice::EnsureTexture(Texture& t) {
 // back from) draws white at its size. A texture that is not readable gives up
 // its CPU copy here.
 void GLDevice::UploadWhole(Texture& t, int w, int h, bool mips) {
-    const size_t bytes = size_t(w) * size_t(h) * 4;
+    const size_t bytes = size_t(w) * size_t(h) * size_t(t.bytesPerPixel());
     const bool release = !t.readable && t.pixels().size() == bytes;
     std::vector<uint8_t> px;
     if (release) {
@@ -388,8 +414,17 @@ void GLDevice::UploadWhole(Texture& t, int w, int h, bool mips) {
         if (px.size() != bytes) px.assign(bytes, 255);
     }
     // Rows arrive top first; GL's first row is the bottom of the image.
-    PngImage::FlipRows(w, h, px.data());
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    PngImage::FlipRows(w, h, px.data(), t.bytesPerPixel());
+    ToGpuLayout(t, px);
+    if (OneChannelOnGpu(t)) {
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else {
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    }
     if (mips) UploadMips(px, w, h);
 }
 
@@ -405,7 +440,8 @@ void GLDevice::UploadMips(std::vector<uint8_t> px, int w, int h) {
     }
 }
 
-// Level 0 of `t`'s GPU copy in GL's row order; false when it cannot be read.
+// Level 0 of `t`'s GPU copy in GL's row order and `t`'s format; false when
+// it cannot be read.
 bool GLDevice::ReadTexture(Texture& t, std::vector<uint8_t>& px) {
     GLuint fbo = 0;
     gl.GenFramebuffers(1, &fbo);
@@ -413,8 +449,14 @@ bool GLDevice::ReadTexture(Texture& t, std::vector<uint8_t>& px) {
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.gpu.object, 0);
     bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
-        px.assign(size_t(t.width()) * size_t(t.height()) * 4, 0);
+        const size_t pixels = size_t(t.width()) * size_t(t.height());
+        px.assign(pixels * 4, 0);
         gl.ReadPixels(0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        if (t.format() == TextureFormat::Alpha8) {  // the coverage: red as stored, alpha when it went up as RGBA
+            const size_t channel = OneChannelOnGpu(t) ? 0 : 3;
+            for (size_t i = 0; i < pixels; ++i) px[i] = px[i * 4 + channel];
+            px.resize(pixels);
+        }
     } else {
         Log::ErrorOnce("texture-readback:" + t.name, "texture '" + t.name + "' cannot be read back from the GPU");
     }
@@ -437,7 +479,7 @@ void GLDevice::ReadBackReleased(bool keepImages) {
     for (Texture* t : released) {
         std::vector<uint8_t> rgba;
         if (!t->gpu.ValidIn(context_) || !ReadTexture(*t, rgba)) continue;
-        PngImage::FlipRows(t->width(), t->height(), rgba.data());
+        PngImage::FlipRows(t->width(), t->height(), rgba.data(), t->bytesPerPixel());
         t->RestorePixels(std::move(rgba));
     }
 }

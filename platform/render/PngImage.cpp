@@ -34,8 +34,8 @@ bool PngImage::SavePNG(const std::string& path, int width, int height, const uin
     return true;
 }
 
-void PngImage::FlipRows(int width, int height, uint8_t* rgba) {
-    size_t stride = size_t(width) * 4;
+void PngImage::FlipRows(int width, int height, uint8_t* rgba, int bytesPerPixel) {
+    size_t stride = size_t(width) * size_t(bytesPerPixel);
     std::vector<uint8_t> tmp(stride);
     for (int y = 0; y < height / 2; ++y) {
         uint8_t* a = rgba + size_t(y) * stride;

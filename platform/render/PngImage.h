@@ -13,7 +13,7 @@ public:
     static bool LoadPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
     static bool SavePNG(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error);
     // Reverses the row order in place (GL reads the bottom row first).
-    static void FlipRows(int width, int height, uint8_t* rgba);
+    static void FlipRows(int width, int height, uint8_t* pixels, int bytesPerPixel = 4);
 };
 
 }  // namespace up

@@ -147,9 +147,11 @@ const std::shared_ptr<Texture>& Texture::White() {
     return white;
 }
 
-std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_t* rgba, const std::string& name) {
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_t* rgba, const std::string& name,
+                                             TextureFormat format) {
     auto t = std::make_shared<Texture>();
     t->name = name;
+    t->format_ = format;
     t->mipmaps = false;
     t->SetPixels(width, height, rgba);
     return t;
@@ -197,7 +199,7 @@ void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
     UPSHIFT_ASSERT(width > 0 && height > 0, "texture size must be positive");
     width_ = width;
     height_ = height;
-    size_t bytes = size_t(width) * size_t(height) * 4;
+    size_t bytes = size_t(width) * size_t(height) * size_t(bytesPerPixel());
     Unlist();
     ClearPendingRegions();
     lost_ = false;
@@ -214,14 +216,15 @@ void Texture::SetPixelsRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     UPSHIFT_ASSERT(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_,
                    "texture region outside the image");
     if (released_ && w > 0 && h > 0) {  // the GPU holds the image: the region goes there as it is
-        pending_.push_back({x, y, w, h, std::vector<uint8_t>(rgba, rgba + size_t(w) * size_t(h) * 4)});
+        pending_.push_back({x, y, w, h, std::vector<uint8_t>(rgba, rgba + size_t(w) * size_t(h) * size_t(bytesPerPixel()))});
         ++version_;
         return;
     }
     if (pixels_.empty()) w = 0;  // pixels not kept: only the version moves
+    const size_t bpp = size_t(bytesPerPixel());
     for (int row = 0; row < h && w > 0; ++row)
-        std::memcpy(&pixels_[(size_t(y + row) * size_t(width_) + size_t(x)) * 4], rgba + size_t(row) * size_t(w) * 4,
-                    size_t(w) * 4);
+        std::memcpy(&pixels_[(size_t(y + row) * size_t(width_) + size_t(x)) * bpp], rgba + size_t(row) * size_t(w) * bpp,
+                    size_t(w) * bpp);
     ++version_;
 }
 
@@ -241,7 +244,8 @@ void Texture::LoseImage() {
 }
 
 void Texture::RestorePixels(std::vector<uint8_t> rgba) {
-    UPSHIFT_ASSERT(rgba.size() == size_t(width_) * size_t(height_) * 4, "restored pixels must fill the image");
+    UPSHIFT_ASSERT(rgba.size() == size_t(width_) * size_t(height_) * size_t(bytesPerPixel()),
+                   "restored pixels must fill the image");
     Unlist();
     pixels_ = std::move(rgba);
     std::vector<Region> pending = std::move(pending_);

@@ -19,6 +19,9 @@ namespace up {
 
 UPSHIFT_ENUM(FilterMode, Point, Bilinear)
 UPSHIFT_ENUM(WrapMode, Repeat, Clamp)
+// How a texture holds its pixels: 4 bytes (red, green, blue, alpha), or
+// one, the alpha of a white image (glyph coverage), sampled as (1, 1, 1, a).
+UPSHIFT_ENUM(TextureFormat, RGBA8, Alpha8)
 
 class Texture {
 public:
@@ -26,8 +29,9 @@ public:
     // Built-in names first ("White", "Noise", "WaterNoise", "SoftDot", "Sparkle", "Confetti"),
     // then content/textures/<name>.png. Null with `error` set when neither exists.
     static std::shared_ptr<Texture> LoadAsset(const std::string& contentDir, const std::string& name, std::string& error);
-    // `rgba` holds width*height*4 bytes, rows from the top of the image down.
-    static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba, const std::string& name = "");
+    // `rgba` holds width*height*4 bytes (one a pixel for Alpha8), rows from the top of the image down.
+    static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba, const std::string& name = "",
+                                               TextureFormat format = TextureFormat::RGBA8);
     // The shared 1x1 white texture (what an unset texture slot samples).
     static const std::shared_ptr<Texture>& White();
 
@@ -50,7 +54,9 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Rows from the top of the image down, 4 bytes a pixel (empty while
+    TextureFormat format() const { return format_; }
+    int bytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
+    // Rows from the top of the image down, bytesPerPixel() a pixel (empty while
     // pixels are not kept, see SetKeepPixels, and once released, see readable).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // True once the CPU copy was freed after an upload (see readable).
@@ -61,7 +67,7 @@ public:
     // since no GPU will ever read them.
     static void SetKeepPixels(bool keep);
     static bool keepsPixels();
-    // Replaces the image; the GPU copy is refreshed at the next draw.
+    // Replaces the image (bytesPerPixel() a pixel); the GPU copy is refreshed at the next draw.
     void SetPixels(int width, int height, const uint8_t* rgba);
     // Overwrites a rectangle (x, y from the top-left, in pixels) of the image.
     void SetPixelsRegion(int x, int y, int w, int h, const uint8_t* rgba);
@@ -101,6 +107,7 @@ public:
 protected:
     int width_ = 0;
     int height_ = 0;
+    TextureFormat format_ = TextureFormat::RGBA8;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;
 

@@ -114,9 +114,9 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string& error
     f->descender_ = face->descender / upem;
     f->lineHeight_ = face->height > 0 ? face->height / upem : f->ascender_ - f->descender_;
 
-    std::vector<uint8_t> blank(size_t(f->atlasSize_) * f->atlasSize_ * 4, 0);
-    for (size_t i = 0; i < blank.size(); i += 4) blank[i] = blank[i + 1] = blank[i + 2] = 255;
-    f->atlas_ = Texture::FromPixels(f->atlasSize_, f->atlasSize_, blank.data(), "font:" + f->name);
+    // Coverage only (one byte a pixel), drawn as white with that alpha.
+    std::vector<uint8_t> blank(size_t(f->atlasSize_) * f->atlasSize_, 0);
+    f->atlas_ = Texture::FromPixels(f->atlasSize_, f->atlasSize_, blank.data(), "font:" + f->name, TextureFormat::Alpha8);
     f->atlas_->wrapMode = WrapMode::Clamp;
     f->atlas_->mipmaps = false;
     f->atlas_->readable = false;  // only drawn: glyphs rasterised later reach the GPU as regions
@@ -187,13 +187,9 @@ bool Font::Rasterise(uint32_t index, int bucket, float blur, Entry& out) {
         for (int c = 0; c < int(bm.width); ++c)
             alpha[size_t(r + pad) * w + size_t(c + pad)] = bm.buffer[r * bm.pitch + c] / 255.0f;
     SpriteGenerator::Blur(alpha, w, h, 0.5f * blur);
-    std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        uint8_t* px = &rgba[i * 4];
-        px[0] = px[1] = px[2] = 255;
-        px[3] = uint8_t(std::lround(std::clamp(alpha[i], 0.0f, 1.0f) * 255));
-    }
-    atlas_->SetPixelsRegion(x, y, w, h, rgba.data());
+    std::vector<uint8_t> coverage(alpha.size());
+    for (size_t i = 0; i < alpha.size(); ++i) coverage[i] = uint8_t(std::lround(std::clamp(alpha[i], 0.0f, 1.0f) * 255));
+    atlas_->SetPixelsRegion(x, y, w, h, coverage.data());
     out = {x, y, w, h, float(face->glyph->bitmap_left - pad), float(face->glyph->bitmap_top + pad), true};
     return true;
 }
@@ -229,19 +225,17 @@ void Font::Grow() {
         ClearAtlas();
         return;
     }
-    std::vector<uint8_t> px(size_t(n) * n * 4, 0);
-    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+    std::vector<uint8_t> px(size_t(n) * n, 0);
     const auto& old = atlas_->pixels();
     for (int r = 0; r < atlasSize_; ++r)
-        std::copy_n(&old[size_t(r) * atlasSize_ * 4], size_t(atlasSize_) * 4, &px[size_t(r) * n * 4]);
+        std::copy_n(&old[size_t(r) * atlasSize_], size_t(atlasSize_), &px[size_t(r) * n]);
     atlas_->SetPixels(n, n, px.data());
     atlasSize_ = n;
 }
 
 void Font::ClearAtlas() {
     glyphs_.clear();
-    std::vector<uint8_t> px(size_t(atlasSize_) * atlasSize_ * 4, 0);
-    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+    std::vector<uint8_t> px(size_t(atlasSize_) * atlasSize_, 0);
     atlas_->SetPixels(atlasSize_, atlasSize_, px.data());
     shelfX_ = shelfY_ = shelfH_ = 0;
     ++generation_;

@@ -57,7 +57,8 @@ public:
     // half that sigma, its quad grown by 1.5 `blur` round the glyph to hold it.
     GlyphQuad Glyph(uint32_t codepoint, float pixelSize, float blur = 0);
 
-    // The atlas, white with coverage in alpha; the same object for the font's life.
+    // The atlas, coverage a byte a pixel (Alpha8: drawn as white with that
+    // alpha); the same object for the font's life.
     Texture* atlas() const { return atlas_.get(); }
     // Bumped when the atlas had to be cleared: quads fetched before are stale.
     uint64_t atlasGeneration() const { return generation_; }

@@ -449,6 +449,35 @@ TEST_P(RenderGL, ADrawnOnlyTextureKeepsNoCopyYetTakesRegionsAndOutlivesItsContex
     }
 }
 
+TEST_P(RenderGL, AnAlphaTextureDrawsWhiteWithItsCoverageAndReadsBackOneByteAPixel) {
+    // Glyph atlases hold coverage only: one byte a pixel, drawn as white
+    // with that alpha over what is behind.
+    Scene scene;
+    AddCamera(scene, Color(0, 0, 1));
+    const uint8_t coverage[] = {255, 0, 128, 255};  // 2 x 2, rows from the top
+    auto tex = Texture::FromPixels(2, 2, coverage, "coverage", TextureFormat::Alpha8);
+    tex->filterMode = FilterMode::Point;
+    tex->readable = false;
+    UIDrawList list;
+    Quad(list, 0, 0, float(kW), float(kH), tex.get());
+    Renderer::RenderFrame(scene);
+    Renderer::SubmitUI(list);
+    auto px = Read();
+    Renderer::FinishFrame();
+    test::Pixel opaque = Screen(px, kW / 4, kH * 3 / 4), clear = Screen(px, kW * 3 / 4, kH * 3 / 4);
+    test::Pixel half = Screen(px, kW / 4, kH / 4);
+    EXPECT_GT(opaque.r, 250);
+    EXPECT_GT(opaque.g, 250);
+    EXPECT_LT(clear.r, 5) << "no coverage: the blue background";
+    EXPECT_GT(clear.b, 250);
+    EXPECT_NEAR(half.r, 128, 3) << "half coverage: half white over blue";
+    EXPECT_GT(half.b, 250);
+    ASSERT_TRUE(tex->pixelsReleased());
+    ctx.Close();
+    EXPECT_EQ(tex->pixels(), std::vector<uint8_t>(coverage, coverage + 4));
+    ASSERT_TRUE(ctx.Open(kW, kH, GetParam())) << ctx.error();
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 

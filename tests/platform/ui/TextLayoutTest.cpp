@@ -217,7 +217,7 @@ TEST_F(TextLayoutTest, ASoftGlyphIsTheGlyphBlurredInAQuadGrownToHoldTheBlur) {
         densest = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                int a = atlas.pixels()[(size_t(y) * w + x) * 4 + 3];
+                int a = atlas.pixels()[size_t(y) * w + x];
                 sum += a;
                 densest = std::max(densest, a);
             }
@@ -244,7 +244,7 @@ TEST_F(TextLayoutTest, AnAtlasHeldOnlyByTheGpuGrowsByStartingAfresh) {
     ASSERT_GT(font->atlas()->width(), size) << "big glyphs should have filled the first atlas";
     EXPECT_GT(font->atlasGeneration(), generation) << "quads fetched before the growth are stale";
     EXPECT_FALSE(font->atlas()->pixelsReleased());
-    EXPECT_EQ(font->atlas()->pixels().size(), size_t(font->atlas()->width()) * font->atlas()->height() * 4);
+    EXPECT_EQ(font->atlas()->pixels().size(), size_t(font->atlas()->width()) * font->atlas()->height());
     EXPECT_TRUE(font->Glyph('A', 40).visible) << "drawn again into the new atlas";
 }
 
