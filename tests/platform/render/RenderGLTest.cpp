@@ -59,6 +59,16 @@ protected:
         EXPECT_EQ(h, kH);
         return px;
     }
+    // One frame of `scene` with `tex` over the whole window; its pixels.
+    std::vector<uint8_t> DrawFullScreen(Scene& scene, Texture* tex) {
+        UIDrawList list;
+        Quad(list, 0, 0, float(kW), float(kH), tex);
+        Renderer::RenderFrame(scene);
+        Renderer::SubmitUI(list);
+        auto px = Read();
+        Renderer::FinishFrame();
+        return px;
+    }
     // A camera clearing to `bg`, looking down +z from z = -5.
     Camera* AddCamera(Scene& scene, Color bg) {
         auto* cam = scene.CreateGameObject("Camera")->AddComponent<Camera>();
@@ -403,15 +413,7 @@ TEST_P(RenderGL, ADrawnOnlyTextureKeepsNoCopyYetTakesRegionsAndOutlivesItsContex
         tex->filterMode = FilterMode::Point;
         tex->mipmaps = mips;  // regions then remake the lower levels from the GPU's copy
         tex->readable = false;
-        auto draw = [&] {
-            UIDrawList list;
-            Quad(list, 0, 0, float(kW), float(kH), tex.get());
-            Renderer::RenderFrame(scene);
-            Renderer::SubmitUI(list);
-            auto px = Read();
-            Renderer::FinishFrame();
-            return px;
-        };
+        auto draw = [&] { return DrawFullScreen(scene, tex.get()); };
         // Screen quadrants: top-left, top-right, bottom-left, bottom-right.
         auto quadrants = [](const std::vector<uint8_t>& px) {
             std::vector<int> rgb;
@@ -458,12 +460,7 @@ TEST_P(RenderGL, AnAlphaTextureDrawsWhiteWithItsCoverageAndReadsBackOneByteAPixe
     auto tex = Texture::FromPixels(2, 2, coverage, "coverage", TextureFormat::Alpha8);
     tex->filterMode = FilterMode::Point;
     tex->readable = false;
-    UIDrawList list;
-    Quad(list, 0, 0, float(kW), float(kH), tex.get());
-    Renderer::RenderFrame(scene);
-    Renderer::SubmitUI(list);
-    auto px = Read();
-    Renderer::FinishFrame();
+    auto px = DrawFullScreen(scene, tex.get());
     test::Pixel opaque = Screen(px, kW / 4, kH * 3 / 4), clear = Screen(px, kW * 3 / 4, kH * 3 / 4);
     test::Pixel half = Screen(px, kW / 4, kH / 4);
     EXPECT_GT(opaque.r, 250);
