@@ -19,10 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// File: magic, width, height (uint32), border (4 floats), FNV-1a of the
-// pixels (uint64), then width * height RGBA pixels.
-constexpr char kMagic[8] = {'U', 'P', 'S', 'P', 'R', 'I', 'T', '1'};
-constexpr size_t kHeader = sizeof kMagic + 2 * sizeof(uint32_t) + 4 * sizeof(float) + sizeof(uint64_t);
+// File: magic, width, height (uint32), border (4 floats), corner radius
+// (float), FNV-1a of the pixels (uint64), then width * height RGBA pixels.
+constexpr char kMagic[8] = {'U', 'P', 'S', 'P', 'R', 'I', 'T', '2'};
+constexpr size_t kHeader = sizeof kMagic + 2 * sizeof(uint32_t) + 5 * sizeof(float) + sizeof(uint64_t);
 constexpr uint32_t kMaxSide = 8192;
 
 uint64_t Fnv(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
@@ -100,13 +100,14 @@ bool SpriteImageCache::Find(const std::string& descriptionText, GeneratedImage& 
         const unsigned char* p = header + sizeof kMagic;
         std::memcpy(&w, p, 4);
         std::memcpy(&h, p + 4, 4);
-        float border[4];
-        std::memcpy(border, p + 8, sizeof border);
-        std::memcpy(&sum, p + 8 + sizeof border, 8);
+        float shape[5];  // border, corner radius
+        std::memcpy(shape, p + 8, sizeof shape);
+        std::memcpy(&sum, p + 8 + sizeof shape, 8);
         ok = w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
         img.width = int(w);
         img.height = int(h);
-        img.border = {border[0], border[1], border[2], border[3]};
+        img.border = {shape[0], shape[1], shape[2], shape[3]};
+        img.cornerRadius = shape[4];
     }
     if (ok) {
         img.rgba.resize(size_t(w) * h * 4);
@@ -126,13 +127,13 @@ void SpriteImageCache::Keep(const std::string& descriptionText, const GeneratedI
     unsigned char header[kHeader];
     std::memcpy(header, kMagic, sizeof kMagic);
     uint32_t w = uint32_t(image.width), h = uint32_t(image.height);
-    float border[4] = {image.border.x, image.border.y, image.border.z, image.border.w};
+    float shape[5] = {image.border.x, image.border.y, image.border.z, image.border.w, image.cornerRadius};
     uint64_t sum = Fnv(image.rgba.data(), image.rgba.size());
     unsigned char* p = header + sizeof kMagic;
     std::memcpy(p, &w, 4);
     std::memcpy(p + 4, &h, 4);
-    std::memcpy(p + 8, border, sizeof border);
-    std::memcpy(p + 8 + sizeof border, &sum, 8);
+    std::memcpy(p + 8, shape, sizeof shape);
+    std::memcpy(p + 8 + sizeof shape, &sum, 8);
     // Written aside and renamed into place, so a reader never sees half a file.
     const std::string part = file + ".part" + std::to_string(::getpid()) + "-" +
                              std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));

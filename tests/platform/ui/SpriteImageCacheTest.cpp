@@ -48,6 +48,7 @@ GeneratedImage Picture() {
     img.height = 2;
     for (int i = 0; i < 3 * 2 * 4; ++i) img.rgba.push_back(uint8_t(i * 11));
     img.border = {1, 0, 2, 0.5f};
+    img.cornerRadius = 1.5f;
     return img;
 }
 
@@ -61,6 +62,7 @@ TEST_F(SpriteImageCacheTest, KeptImagesAreFoundByTheirDescriptionOnly) {
     EXPECT_EQ(found.height, 2);
     EXPECT_EQ(found.rgba, Picture().rgba);
     EXPECT_EQ(found.border, Picture().border);
+    EXPECT_EQ(found.cornerRadius, Picture().cornerRadius) << "soft shadows draw from it";
     EXPECT_FALSE(SpriteImageCache::Find(R"({"shape": "circle", "size": 4})", found)) << "an edited description";
     SpriteImageCache::SetFolder("");
     EXPECT_FALSE(SpriteImageCache::Find(text, found)) << "the cache is off";
@@ -122,6 +124,8 @@ TEST_F(SpriteImageCacheTest, LoadingKeepsWhatItDrawsAndReadsWhatWasKept) {
     ASSERT_TRUE(SpriteImageCache::Find(SpriteText("RoundedRect"), kept));
     EXPECT_EQ(kept.rgba, drawn->Pixels());
     EXPECT_EQ(kept.border, drawn->border);
+    EXPECT_GT(drawn->cornerRadius, 0);
+    EXPECT_EQ(kept.cornerRadius, drawn->cornerRadius);
     // A kept image is used as it is, not drawn again.
     SpriteImageCache::Keep(SpriteText("Check"), Picture());
     Sprite::GenerateAhead(test::kContent);
@@ -132,6 +136,7 @@ TEST_F(SpriteImageCacheTest, LoadingKeepsWhatItDrawsAndReadsWhatWasKept) {
     EXPECT_EQ(read->rect.height, 2);
     EXPECT_EQ(read->Pixels(), Picture().rgba);
     EXPECT_EQ(read->border, Picture().border);
+    EXPECT_EQ(read->cornerRadius, Picture().cornerRadius);
 }
 
 }  // namespace
