@@ -39,7 +39,10 @@ int HostUsableCores() {
 
 void HostTuneAllocator() {
 #if defined(__GLIBC__)
-    constexpr int kBigBlock = 128 * 1024;  // glibc's own starting bound, held fixed
+    // 1 MB: images, decoded music and the GL driver's texture storage; a
+    // lower bound (glibc starts at 128 KB) also sends start-up's many
+    // mid-sized buffers to fresh pages, ~5 ms more to the first frame here.
+    constexpr int kBigBlock = 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kBigBlock);
     mallopt(M_TRIM_THRESHOLD, kBigBlock);
     mallopt(M_ARENA_MAX, 2);

@@ -18,12 +18,13 @@ bool HostHasDevices(std::string& why);
 int HostUsableCores();
 
 // Sets the C library's allocator up for a long-running game; call first
-// thing in main, before any thread starts. Blocks of 128 KB and more (images,
-// sounds, upload staging) always come from and go back to the system, where
-// glibc would otherwise raise that bound after the first such block is freed
-// and keep later ones in its heap for good; and threads share two arenas, so
-// that start-up workers (sprite drawing) and the GL driver's threads leave no
-// arena of their own holding freed memory. A no-op outside glibc.
+// thing in main, before any thread starts. Blocks of 1 MB and more (images,
+// sounds, the GL driver's textures) always come from and go back to the
+// system, where glibc would otherwise raise that bound after the first such
+// block is freed and keep later ones in its heap for good; and threads
+// share two arenas, so that start-up workers (sprite drawing) and the GL
+// driver's threads leave no arena of their own holding freed memory. A no-op
+// outside glibc.
 void HostTuneAllocator();
 
 }  // namespace up
