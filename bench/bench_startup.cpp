@@ -4,6 +4,9 @@
 // with the same line; a figure is that reading less the moment before the
 // spawn, so exec, linking, start-up and the frame are in it and the exit is not:
 //   splash_present_s  the game's boot frame (the splash colour)
+//   game_built_s      the game scene's objects made and awake (after the boot frame)
+//   game_drawn_s      the game scene's first frame submitted (its shaders'
+//                     first-use compiles are in it), before its swap
 //   game_present_s    the first frame of the game scene
 //   reference_present_s  the instanced reference (ReferenceScene.h) as a
 //                     program of its own, this binary: the game's window and
@@ -86,6 +89,7 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     const std::string game = UPSHIFT_BINARY_DIR "/upshift";
     const std::string save = "/tmp/upshift_bench_startup.db";
     std::vector<double> splashS, gameS, referenceS, floorS, windowS, splashPresentS, gamePresentS, referencePresentS;
+    std::vector<double> gameBuiltS, gameDrawnS;
     auto fresh = [&save] {
         for (const char* f : {"", "-wal", "-shm"}) std::filesystem::remove(save + f);
     };
@@ -105,12 +109,16 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
         double splashShown = StepAfterSpawn(first, "scene-0-presented");
         double gameShown = StepAfterSpawn(first, "scene-1-presented");
         double referenceShown = StepAfterSpawn(reference, "presented");
-        if (splashShown < 0 || gameShown < 0 || referenceShown < 0) {
+        double gameBuilt = StepAfterSpawn(first, "scene-1-built");
+        double gameDrawn = StepAfterSpawn(first, "scene-1-drawn");
+        if (splashShown < 0 || gameShown < 0 || referenceShown < 0 || gameBuilt < 0 || gameDrawn < 0) {
             state.SkipWithError("a child did not say when it presented its frames (--timeline)");
             return;
         }
         splashPresentS.push_back(splashShown);
         gamePresentS.push_back(gameShown);
+        gameBuiltS.push_back(gameBuilt);
+        gameDrawnS.push_back(gameDrawn);
         referencePresentS.push_back(referenceShown);
         splashS.push_back(splash.seconds);
         gameS.push_back(first.seconds);
@@ -129,6 +137,8 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     state.counters["window_floor_s"] = median(windowS);
     state.counters["exit_ratio_to_reference"] = median(gameS) / median(referenceS);
     state.counters["splash_present_s"] = median(splashPresentS);
+    state.counters["game_built_s"] = median(gameBuiltS);
+    state.counters["game_drawn_s"] = median(gameDrawnS);
     state.counters["game_present_s"] = median(gamePresentS);
     state.counters["reference_present_s"] = median(referencePresentS);
     state.counters["ratio_to_reference"] = median(gamePresentS) / median(referencePresentS);

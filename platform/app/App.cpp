@@ -118,8 +118,9 @@ AdOverlayView ToView(const TestAdOverlay& o) {
 
 // The program's frame: the test-ad overlay takes presses on it and counts
 // down after input; with a window, the scene, the interface and the overlay
-// are drawn and presented, and `presented` (may be empty) hears of it.
-FrameOptions ProgramFrame(TestAdProvider& ads, Window* window, std::function<void(Scene&)> presented) {
+// are drawn and presented, and `step` (may be empty) hears of each: "drawn"
+// once every draw is submitted, "presented" once the swap returned.
+FrameOptions ProgramFrame(TestAdProvider& ads, Window* window, std::function<void(Scene&, const char*)> step) {
     FrameOptions o;
     o.afterInput = [&ads](float frameSeconds) {
         if (Pointer::pressedThisFrame && Screen::width > 0 && Screen::height > 0 &&
@@ -129,12 +130,13 @@ FrameOptions ProgramFrame(TestAdProvider& ads, Window* window, std::function<voi
         ads.Update(frameSeconds);
     };
     if (window)
-        o.render = [&ads, window, presented = std::move(presented)](Scene& scene) {
+        o.render = [&ads, window, step = std::move(step)](Scene& scene) {
             Renderer::RenderFrame(scene);
             UISystem::SetAdOverlay(ToView(ads.Overlay()));
             UISystem::Render(scene);
+            if (step) step(scene, "drawn");
             window->Swap();
-            if (presented) presented(scene);
+            if (step) step(scene, "presented");
         };
     return o;
 }
@@ -161,7 +163,7 @@ struct Engine::Impl {
     std::string contentError;
     std::chrono::steady_clock::time_point contentDone;
     std::thread audioOpener;
-    std::set<int> presentedScenes;  // --timeline: scenes whose first frame has been presented
+    std::set<std::string> timelineSteps;  // --timeline: "scene-N-<step>" lines printed, each once
     ContentReload reload;  // F5 and --watch
     Window window;
     Window* win = nullptr;
@@ -202,6 +204,10 @@ struct Engine::Impl {
     bool StartRenderer(std::string& error, int& exitCode);
     // --timeline: `step` and the steady clock's reading at `when`, in seconds.
     void Mark(const char* step, std::chrono::steady_clock::time_point when = std::chrono::steady_clock::now()) const;
+    // --timeline: "scene-<index>-<step>" the first time scene `index` gets
+    // to `step` ("built": its objects made and awake; "drawn": its first
+    // frame's draws submitted; "presented": that frame's swap returned).
+    void MarkScene(int index, const char* step);
     void LoadBootScene();
     void BuildBootScene();
     void DestroyAllObjects();
@@ -385,6 +391,12 @@ bool Engine::Impl::StartRenderer(std::string& error, int& exitCode) {
     return true;
 }
 
+void Engine::Impl::MarkScene(int index, const char* step) {
+    if (!cl.timeline || index < 0) return;
+    std::string line = "scene-" + std::to_string(index) + "-" + step;
+    if (timelineSteps.insert(line).second) Mark(line.c_str());
+}
+
 void Engine::Impl::Mark(const char* step, std::chrono::steady_clock::time_point when) const {
     if (!cl.timeline) return;
     std::printf("timeline %s %.6f\n", step, std::chrono::duration<double>(when.time_since_epoch()).count());
@@ -514,15 +526,9 @@ void Engine::Impl::InstallInputHooks() {
 // 7. The boot scene, which loads the game scene.
 void Engine::Impl::LoadBootScene() {
     BuildBootScene();
-    std::function<void(Scene&)> presented;
-    if (cl.timeline)
-        presented = [this](Scene& shown) {
-            int index = shown.activeSceneIndex();
-            if (index < 0 || presentedScenes.contains(index)) return;
-            presentedScenes.insert(index);
-            Mark(("scene-" + std::to_string(index) + "-presented").c_str());
-        };
-    frameOptions = ProgramFrame(*ads, win, std::move(presented));
+    std::function<void(Scene&, const char*)> step;
+    if (cl.timeline) step = [this](Scene& shown, const char* what) { MarkScene(shown.activeSceneIndex(), what); };
+    frameOptions = ProgramFrame(*ads, win, std::move(step));
     last = std::chrono::steady_clock::now();
 }
 
@@ -532,7 +538,9 @@ void Engine::Impl::BuildBootScene() {
     ContentLoader* contentLoader = &content->loader;
     scene->sceneLoader = [contentLoader, this](Scene& s, int index) {
         sceneLoaded = true;
-        return contentLoader->BuildScene(s, index);
+        bool built = contentLoader->BuildScene(s, index);
+        if (built) MarkScene(index, "built");
+        return built;
     };
     scene->LoadScene(0);
     scene->EndFrame();

@@ -34,8 +34,9 @@ std::string CommandLine::Usage() {
            "  --replay FILE           run a recording again; --save PATH names its scratch save\n"
            "  --uncapped              no pacing to 60 frames a second where the window has no vsync\n"
            "  --overdraw              show shaded fragments per pixel as heat colours (F4 toggles)\n"
-           "  --timeline              print when each start-up step ends and each scene's first frame\n"
-           "                          is presented, as steady-clock seconds (CLOCK_MONOTONIC)\n"
+           "  --timeline              print when each start-up step ends and when each scene is built,\n"
+           "                          its first frame drawn and presented, as steady-clock seconds\n"
+           "                          (CLOCK_MONOTONIC)\n"
            "  --watch                 reload the content folder when one of its files changes (F5 by hand)\n"
            "  --help                  this text\n";
 }
