@@ -10,9 +10,13 @@ namespace up {
 namespace {
 
 constexpr int kWhiteSize = 4;  // pixels; sampled at its centre, so filtering reads pure white
+// A page starts this many rows high and grows by as many at a time, up to
+// kPageHeight: the last page of a set holds only the rows its sprites fill
+// (each page is 2 MB of GPU memory at full height).
+constexpr int kGrowRows = 64;
 
 struct Shelves {
-    int shelfX = 0, shelfY = 0, shelfH = 0;  // pixels from the top-left
+    int shelfX = 0, shelfY = 0, shelfH = 0;  // pixels from the bottom-left
 };
 
 struct Packer : Shelves {
@@ -39,19 +43,38 @@ std::vector<std::weak_ptr<Texture>>& Pages() {  // pages still alive, for WhiteU
     return pages;
 }
 
-// Finds room for a w x h block (padding included) on a page.
-bool Allocate(Shelves& p, int w, int h, int& x, int& y) {
+// Finds room for a w x h block (padding included) on a page `limit` rows high at most.
+bool Allocate(Shelves& p, int w, int h, int limit, int& x, int& y) {
     if (p.shelfX + w > SpriteAtlas::kPageWidth) {
         p.shelfY += p.shelfH;
         p.shelfX = 0;
         p.shelfH = 0;
     }
-    if (p.shelfY + h > SpriteAtlas::kPageHeight || w > SpriteAtlas::kPageWidth) return false;
+    if (p.shelfY + h > limit || w > SpriteAtlas::kPageWidth) return false;
     x = p.shelfX;
     y = p.shelfY;
     p.shelfX += w;
     p.shelfH = std::max(p.shelfH, h);
     return true;
+}
+
+// How high a page may grow: a page whose pixels went to the GPU keeps its
+// size (the sprites drawn from it hold texture coordinates of that size).
+int Limit(const Texture& page) { return page.pixelsReleased() ? page.height() : SpriteAtlas::kPageHeight; }
+
+// Adds rows to the top of a page so that it is at least `rows` high. Sprites
+// count from the bottom-left, so their rects stay where they were.
+void Grow(Texture& page, int rows) {
+    if (rows <= page.height()) return;
+    int height = std::min(SpriteAtlas::kPageHeight, (rows + kGrowRows - 1) / kGrowRows * kGrowRows);
+    const std::vector<uint8_t>& old = page.pixels();
+    if (old.empty()) {  // pixels not kept: only the size moves
+        page.SetPixels(page.width(), height, nullptr);
+        return;
+    }
+    std::vector<uint8_t> grown(size_t(page.width()) * height * 4, 0);
+    std::copy(old.begin(), old.end(), grown.end() - std::ptrdiff_t(old.size()));
+    page.SetPixels(page.width(), height, grown.data());
 }
 
 void OpenPage(Packer& p) {
@@ -60,11 +83,11 @@ void OpenPage(Packer& p) {
         std::erase_if(older, [](const OlderPage& o) { return o.page.expired(); });
         older.push_back({{p.shelfX, p.shelfY, p.shelfH}, p.page});
     }
-    std::vector<uint8_t> blank(size_t(SpriteAtlas::kPageWidth) * SpriteAtlas::kPageHeight * 4, 0);
-    // The white block sits top-left and is the page's first allocation.
-    for (int row = 0; row < kWhiteSize; ++row)
+    std::vector<uint8_t> blank(size_t(SpriteAtlas::kPageWidth) * kGrowRows * 4, 0);
+    // The white block sits bottom-left and is the page's first allocation.
+    for (int row = kGrowRows - kWhiteSize; row < kGrowRows; ++row)
         std::fill_n(&blank[size_t(row) * SpriteAtlas::kPageWidth * 4], kWhiteSize * 4, uint8_t(255));
-    p.page = Texture::FromPixels(SpriteAtlas::kPageWidth, SpriteAtlas::kPageHeight, blank.data(), "sprite atlas");
+    p.page = Texture::FromPixels(SpriteAtlas::kPageWidth, kGrowRows, blank.data(), "sprite atlas");
     p.page->wrapMode = WrapMode::Clamp;
     p.page->mipmaps = false;
     p.page->readable = false;  // only drawn: sprites added later reach the GPU as regions
@@ -115,21 +138,23 @@ SpriteAtlas::Placement SpriteAtlas::Add(int width, int height, const uint8_t* rg
     if (preferred && preferred != p.page.get())
         for (OlderPage& o : Older()) {
             std::shared_ptr<Texture> older = o.page.lock();
-            if (older.get() == preferred && usable(*older) && Allocate(o, bw, bh, x, y)) page = std::move(older);
+            if (older.get() == preferred && usable(*older) && Allocate(o, bw, bh, Limit(*older), x, y))
+                page = std::move(older);
         }
     if (!page) {
         if (!p.page || !usable(*p.page)) OpenPage(p);
-        if (!Allocate(p, bw, bh, x, y)) {
+        if (!Allocate(p, bw, bh, Limit(*p.page), x, y)) {
             OpenPage(p);
-            Allocate(p, bw, bh, x, y);
+            Allocate(p, bw, bh, Limit(*p.page), x, y);
         }
         page = p.page;
     }
+    Grow(*page, y + bh);
     std::vector<uint8_t> block = Padded(width, height, rgba, kPadding);
-    page->SetPixelsRegion(x, y, bw, bh, block.data());
+    // The page fills from the bottom-left up; its pixels are rows from the top.
+    page->SetPixelsRegion(x, page->height() - (y + bh), bw, bh, block.data());
     out.texture = page;
-    // Sprite rects count from the bottom-left; the page is filled from the top.
-    out.rect = {float(x + kPadding), float(kPageHeight - (y + kPadding + height)), float(width), float(height)};
+    out.rect = {float(x + kPadding), float(y + kPadding), float(width), float(height)};
     return out;
 }
 
@@ -145,7 +170,7 @@ bool SpriteAtlas::WhiteUV(const Texture* page, Vector2& uv) {
     bool isPage = std::any_of(pages.begin(), pages.end(),
                               [page](const std::weak_ptr<Texture>& w) { return w.lock().get() == page; });
     if (!isPage) return false;
-    uv = {kWhiteSize * 0.5f / kPageWidth, 1.0f - kWhiteSize * 0.5f / kPageHeight};
+    uv = {kWhiteSize * 0.5f / page->width(), kWhiteSize * 0.5f / page->height()};
     return true;
 }
 

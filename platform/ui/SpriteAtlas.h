@@ -2,8 +2,10 @@
 // that panels, icons and plain-coloured quads of the interface draw from one
 // texture and the UI batch is not broken at every image.
 //
-// A page is a fixed size (its sprites' rects never move); a sprite that does
-// not fit opens a new page, one larger than a page gets a texture of its own.
+// A page is kPageWidth wide and fills from the bottom-left up; it grows
+// upward (its sprites' rects never move) while its pixels are on the CPU, up
+// to kPageHeight, and keeps its height once uploaded. A sprite that does not
+// fit opens a new page, one larger than a page gets a texture of its own.
 // Every sprite is surrounded by a copy of its edge pixels, so bilinear
 // sampling at its border reads what a clamped texture of its own would.
 // Each page also holds a small white block: quads without a texture sample it
@@ -22,7 +24,7 @@ class Texture;
 class SpriteAtlas {
 public:
     static constexpr int kPageWidth = 1024;  // pixels
-    static constexpr int kPageHeight = 512;  // pixels
+    static constexpr int kPageHeight = 512;  // pixels, the most a page grows to
     static constexpr int kPadding = 2;       // edge copies on each side of a sprite, pixels
 
     struct Placement {

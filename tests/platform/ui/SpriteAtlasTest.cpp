@@ -100,6 +100,43 @@ TEST(SpriteAtlas, AFullPageOpensAnotherAndAHugeImageGetsItsOwnTexture) {
     EXPECT_FALSE(SpriteAtlas::Add(0, 5, huge.data()).texture) << "an empty image places nothing";
 }
 
+TEST(SpriteAtlas, APageGrowsOnlyAsHighAsItsSpritesWhileItsPixelsAreOnTheCpu) {
+    SpriteAtlas::Reset();
+    SpriteAtlas::Placement first = SpriteAtlas::Add(20, 12, Numbered(20, 12).data());
+    std::shared_ptr<Texture> page = first.texture;
+    const int startHeight = page->height();
+    EXPECT_LT(startHeight, SpriteAtlas::kPageHeight) << "a page with one small sprite is not full height";
+    // Rows of 300 x 100 images: three to a row, so seven need three rows and some.
+    std::vector<SpriteAtlas::Placement> rows;
+    for (int i = 0; i < 7; ++i) rows.push_back(SpriteAtlas::Add(300, 100, Numbered(300, 100).data()));
+    for (const SpriteAtlas::Placement& p : rows) ASSERT_EQ(p.texture, page);
+    EXPECT_GT(page->height(), startHeight);
+    EXPECT_LT(page->height(), SpriteAtlas::kPageHeight) << "grown to its rows, not to the full height";
+    for (const SpriteAtlas::Placement& p : rows) EXPECT_LE(p.rect.y + p.rect.height, float(page->height()));
+    // Sprites placed before the page grew still read their own images, and the white block is still white.
+    Sprite sprite;
+    sprite.texture = page;
+    sprite.rect = first.rect;
+    EXPECT_EQ(sprite.Pixels(), Numbered(20, 12));
+    sprite.rect = rows[0].rect;
+    EXPECT_EQ(sprite.Pixels(), Numbered(300, 100));
+    Vector2 uv;
+    ASSERT_TRUE(SpriteAtlas::WhiteUV(page.get(), uv));
+    const uint8_t* white = PageAt(*page, int(uv.x * page->width()), int((1 - uv.y) * page->height()));
+    EXPECT_EQ(white[0] + white[1] + white[2] + white[3], 4 * 255);
+
+    // Once uploaded (its CPU copy handed to the GPU), the page keeps its
+    // height: what no longer fits goes to a new page.
+    const int uploaded = page->height();
+    page->ReleasePixels(nullptr);
+    SpriteAtlas::Placement later = SpriteAtlas::Add(300, 200, Numbered(300, 200).data());
+    EXPECT_EQ(page->height(), uploaded);
+    EXPECT_NE(later.texture, page);
+    sprite.texture = later.texture;
+    sprite.rect = later.rect;
+    EXPECT_EQ(sprite.Pixels(), Numbered(300, 200));
+}
+
 TEST(SpriteAtlas, AnImageAskedNextToAnOlderPagesSpritesGoesThereWhileItHasRoom) {
     // A soft shadow made at draw time belongs on the page of the panel it
     // shades, not on whatever page is being filled by then.
