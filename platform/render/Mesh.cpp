@@ -29,11 +29,13 @@ std::shared_ptr<Mesh> Mesh::LoadAsset(const std::string& contentDir, const std::
 Mesh::~Mesh() { gpu.Release(); }
 
 Mesh::Mesh(const Mesh& o)
-    : name(o.name), vertices_(o.vertices_), normals_(o.normals_), uv_(o.uv_), colors_(o.colors_),
+    : name(o.name), vertices_((o.Realize(), o.vertices_)), normals_(o.normals_), uv_(o.uv_), colors_(o.colors_),
       submeshes_(o.submeshes_), bounds_(o.bounds_) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this == &o) return *this;
+    o.Realize();
+    deferred_ = nullptr;
     name = o.name;
     vertices_ = o.vertices_;
     normals_ = o.normals_;
@@ -45,7 +47,22 @@ Mesh& Mesh::operator=(const Mesh& o) {
     return *this;
 }
 
+void Mesh::SetDeferred(std::function<void(Mesh&)> build) {
+    Clear();
+    deferred_ = std::move(build);
+    ++version_;
+}
+
+void Mesh::RunDeferred() const {
+    std::function<void(Mesh&)> build = std::move(deferred_);
+    deferred_ = nullptr;
+    // Every mesh is made non-const (make_shared or a member); only its
+    // geometry is filled in here.
+    build(const_cast<Mesh&>(*this));
+}
+
 void Mesh::Clear() {
+    deferred_ = nullptr;
     vertices_.clear();
     normals_.clear();
     uv_.clear();
@@ -56,6 +73,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::SetVertices(std::vector<Vector3> v) {
+    Realize();
     vertices_ = std::move(v);
     if (normals_.size() != vertices_.size()) normals_.resize(vertices_.size(), Vector3(0, 1, 0));
     if (uv_.size() != vertices_.size()) uv_.resize(vertices_.size(), Vector2(0));
@@ -65,24 +83,28 @@ void Mesh::SetVertices(std::vector<Vector3> v) {
 }
 
 void Mesh::SetNormals(std::vector<Vector3> n) {
+    Realize();
     UPSHIFT_ASSERT(n.size() == vertices_.size(), "normal count must match the vertex count");
     normals_ = std::move(n);
     ++version_;
 }
 
 void Mesh::SetUVs(std::vector<Vector2> uv) {
+    Realize();
     UPSHIFT_ASSERT(uv.size() == vertices_.size(), "uv count must match the vertex count");
     uv_ = std::move(uv);
     ++version_;
 }
 
 void Mesh::SetColors(std::vector<Color> c) {
+    Realize();
     UPSHIFT_ASSERT(c.size() == vertices_.size(), "colour count must match the vertex count");
     colors_ = std::move(c);
     ++version_;
 }
 
 void Mesh::SetTriangles(std::vector<uint32_t> tris, int submesh) {
+    Realize();
     UPSHIFT_ASSERT(submesh >= 0, "negative sub-mesh index");
     UPSHIFT_ASSERT(tris.size() % 3 == 0, "triangle index count must be a multiple of 3");
     for (uint32_t i : tris) UPSHIFT_ASSERT(i < vertices_.size(), "triangle index beyond the vertex list");
@@ -92,23 +114,27 @@ void Mesh::SetTriangles(std::vector<uint32_t> tris, int submesh) {
 }
 
 void Mesh::SetSubMeshCount(int count) {
+    Realize();
     submeshes_.resize(size_t(std::max(1, count)));
     ++version_;
 }
 
 const std::vector<uint32_t>& Mesh::triangles(int submesh) const {
+    Realize();
     static const std::vector<uint32_t> none;
     if (submesh < 0 || submesh >= int(submeshes_.size())) return none;
     return submeshes_[size_t(submesh)];
 }
 
 int Mesh::triangleCount() const {
+    Realize();
     size_t n = 0;
     for (auto& s : submeshes_) n += s.size();
     return int(n / 3);
 }
 
 void Mesh::RecalculateNormals() {
+    Realize();
     std::vector<Vector3> acc(vertices_.size(), Vector3(0));
     for (auto& tris : submeshes_)
         for (size_t t = 0; t + 2 < tris.size(); t += 3) {
@@ -129,6 +155,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+    Realize();
     if (vertices_.empty()) {
         bounds_ = {};
         return;
@@ -142,6 +169,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Reserve(size_t vertexCount, const std::vector<size_t>& indicesPerSubMesh) {
+    Realize();
     vertices_.reserve(vertexCount);
     normals_.reserve(vertexCount);
     uv_.reserve(vertexCount);
@@ -151,6 +179,8 @@ void Mesh::Reserve(size_t vertexCount, const std::vector<size_t>& indicesPerSubM
 }
 
 void Mesh::Append(const Mesh& o, const Matrix4& m, const Color& tint, int submesh) {
+    Realize();
+    o.Realize();
     uint32_t base = uint32_t(vertices_.size());
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     for (int i = 0; i < o.vertexCount(); ++i) {
@@ -176,6 +206,7 @@ void Mesh::Append(const Mesh& o, const Matrix4& m, const Color& tint, int submes
 }
 
 std::vector<Mesh::SubMeshRange> Mesh::SubMeshRanges() const {
+    Realize();
     std::vector<SubMeshRange> out;
     uint32_t first = 0;
     for (auto& s : submeshes_) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ public:
 
     std::string name;
 
+    // Geometry made when first needed: `build` fills this mesh the first time
+    // anything reads or changes it (a model is checked when content loads and
+    // built when first drawn, so the models never shown hold no geometry).
+    // Main thread, like every mesh read after content has loaded.
+    void SetDeferred(std::function<void(Mesh&)> build);
+    bool isDeferred() const { return bool(deferred_); }
+
     // Removes all geometry.
     void Clear();
     // Setting vertices resizes normals, uvs and colours to match (new entries:
@@ -53,20 +61,20 @@ public:
     void SetTriangles(std::vector<uint32_t> tris, int submesh = 0);
     void SetSubMeshCount(int count);
 
-    const std::vector<Vector3>& vertices() const { return vertices_; }
-    const std::vector<Vector3>& normals() const { return normals_; }
-    const std::vector<Vector2>& uv() const { return uv_; }
-    const std::vector<Color>& colors() const { return colors_; }
+    const std::vector<Vector3>& vertices() const { return Realize(), vertices_; }
+    const std::vector<Vector3>& normals() const { return Realize(), normals_; }
+    const std::vector<Vector2>& uv() const { return Realize(), uv_; }
+    const std::vector<Color>& colors() const { return Realize(), colors_; }
     const std::vector<uint32_t>& triangles(int submesh = 0) const;
-    int subMeshCount() const { return int(submeshes_.size()); }
-    int vertexCount() const { return int(vertices_.size()); }
+    int subMeshCount() const { return Realize(), int(submeshes_.size()); }
+    int vertexCount() const { return Realize(), int(vertices_.size()); }
     int triangleCount() const;  // over all sub-meshes
 
     // Area-weighted face normals averaged over the triangles that share a
     // vertex; with split vertices every face stays flat.
     void RecalculateNormals();
     void RecalculateBounds();
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& bounds() const { return Realize(), bounds_; }
 
     // Room for this many vertices, and indices per sub-mesh, so that building
     // a mesh of known size by Append leaves no spare capacity behind.
@@ -76,7 +84,7 @@ public:
     void Append(const Mesh& other, const Matrix4& m, const Color& tint, int submesh);
 
     // Bumped by every change; the renderer re-uploads when it moves.
-    uint64_t version() const { return version_; }
+    uint64_t version() const { return Realize(), version_; }
 
     // Location of each sub-mesh inside the uploaded index buffer (renderer use).
     struct SubMeshRange {
@@ -87,6 +95,13 @@ public:
     GpuHandle gpu;  // renderer-owned GL objects
 
 private:
+    // Runs the deferred build, if one is waiting.
+    void Realize() const {
+        if (deferred_) RunDeferred();
+    }
+    void RunDeferred() const;
+
+    mutable std::function<void(Mesh&)> deferred_;
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;

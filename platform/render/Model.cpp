@@ -143,6 +143,13 @@ Mesh Model::Primitive(const ModelPart& p) {
 std::shared_ptr<Mesh> Model::Build(const std::vector<ModelPart>& parts, const std::string& name) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = name;
+    BuildInto(parts, *mesh);
+    return mesh;
+}
+
+void Model::BuildInto(const std::vector<ModelPart>& parts, Mesh& into) {
+    Mesh* mesh = &into;  // the steps below read as for a mesh of our own
+    mesh->Clear();
     int slots = 1;
     for (auto& p : parts) slots = std::max(slots, p.slot + 1);
     mesh->SetSubMeshCount(slots);
@@ -163,7 +170,6 @@ std::shared_ptr<Mesh> Model::Build(const std::vector<ModelPart>& parts, const st
                     glm::scale(Matrix4(1.0f), p.scale);
         mesh->Append(prims[i], m, p.color, p.slot);
     }
-    return mesh;
 }
 
 std::shared_ptr<Mesh> Model::LoadMesh(const std::string& contentDir, const std::string& name, std::string& error) {
@@ -187,7 +193,13 @@ std::shared_ptr<Mesh> Model::LoadMesh(const std::string& contentDir, const std::
     if (!ParseContentJson(ss.str(), shown, j, error)) return nullptr;
     std::vector<ModelPart> parts;
     if (!Parse(j, shown, parts, error)) return nullptr;
-    return Build(parts, name);
+    // Checked now, built when first used: of the many models only a few are
+    // on screen in a session (one vehicle at a time), and the parts are a
+    // small fraction of the mesh they make.
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = name;
+    mesh->SetDeferred([parts = std::move(parts)](Mesh& m) { BuildInto(parts, m); });
+    return mesh;
 }
 
 }  // namespace up

@@ -44,10 +44,13 @@ public:
                       std::string& error);
     // Merges the parts into one mesh with one sub-mesh per slot up to the highest used.
     static std::shared_ptr<Mesh> Build(const std::vector<ModelPart>& parts, const std::string& name);
+    // The same, into an existing mesh (its geometry replaced, its name kept).
+    static void BuildInto(const std::vector<ModelPart>& parts, Mesh& into);
     // Mesh of one primitive, as a part of that shape with default settings.
     static Mesh Primitive(const ModelPart& part);
     // The "mesh:Name" loader: built-in primitives by shape name ("Box", "Sphere", ...)
-    // unless content/models/<name>.json exists.
+    // unless content/models/<name>.json exists. A model file is read and
+    // checked here; its mesh is built when first used (Mesh::SetDeferred).
     static std::shared_ptr<Mesh> LoadMesh(const std::string& contentDir, const std::string& name, std::string& error);
 };
 

@@ -1,6 +1,12 @@
 // Primitive builders, normals, bounds and model files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/render/MeshBuilder.h"
@@ -153,6 +159,44 @@ TEST(Model, LoadsBuiltInShapesAndReportsMissingModels) {
     EXPECT_EQ(box->triangleCount(), 12);
     EXPECT_FALSE(Model::LoadMesh("/nonexistent", "NoSuchModel", err));
     EXPECT_EQ(err, "models/NoSuchModel.json: no such model");
+}
+
+TEST(Model, AFileIsCheckedAtLoadAndBuiltWhenFirstRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("upshift_model_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "models");
+    const char* good = R"({"parts": [{"shape": "Box", "color": "#FF0000"}, {"shape": "Cone", "position": [0, 1, 0], "slot": 1}]})";
+    std::ofstream(dir / "models" / "Good.json") << good;
+    std::ofstream(dir / "models" / "Bad.json") << R"({"parts": [{"shape": "Pyramid"}]})";
+
+    std::string err;
+    EXPECT_FALSE(Model::LoadMesh(dir.string(), "Bad", err)) << "a bad file fails at load, not at first draw";
+    EXPECT_EQ(err.rfind("models/Bad.json: parts[0].shape", 0), 0u) << err;
+
+    std::vector<ModelPart> parts;
+    ASSERT_TRUE(Model::Parse(nlohmann::json::parse(good), "models/Good.json", parts, err)) << err;
+    auto eager = Model::Build(parts, "Good");
+    // Every way in reads the built geometry: counts, triangles, bounds, a copy, and Append.
+    auto lazy = Model::LoadMesh(dir.string(), "Good", err);
+    ASSERT_TRUE(lazy) << err;
+    EXPECT_TRUE(lazy->isDeferred());
+    EXPECT_EQ(lazy->name, "Good");
+    EXPECT_EQ(lazy->triangleCount(), eager->triangleCount());
+    EXPECT_FALSE(lazy->isDeferred());
+    EXPECT_EQ(lazy->vertices(), eager->vertices());
+    EXPECT_EQ(lazy->triangles(1), eager->triangles(1));
+    EXPECT_EQ(lazy->colors(), eager->colors());
+    EXPECT_EQ(Model::LoadMesh(dir.string(), "Good", err)->bounds().max(), eager->bounds().max());
+    Mesh copy(*Model::LoadMesh(dir.string(), "Good", err));
+    EXPECT_EQ(copy.vertexCount(), eager->vertexCount());
+    Mesh joined;
+    joined.Append(*Model::LoadMesh(dir.string(), "Good", err), Matrix4(1.0f), Color::White(), 0);
+    EXPECT_EQ(joined.vertexCount(), eager->vertexCount());
+    // A change made before the first read replaces the deferred geometry.
+    auto replaced = Model::LoadMesh(dir.string(), "Good", err);
+    replaced->Clear();
+    EXPECT_EQ(replaced->vertexCount(), 0);
+    fs::remove_all(dir);
 }
 
 }  // namespace
