@@ -838,11 +838,21 @@ void GLDevice::DrawUI(const UIDrawList& list, const std::vector<uint32_t>& indic
     gl.BindVertexArray(uiVao_);
     UploadStream(uiVbo_, GL_ARRAY_BUFFER, list.vertices.data(), list.vertices.size() * sizeof(UIVertex), uiVboCap_);
     UploadStream(uiIbo_, GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t), uiIboCap_);
-    Shader& program = countOverdraw_ ? DerivedShader(uiShader_, Derived::Counting) : uiShader_;
-    if (!EnsureProgram(program)) return;
-    UseProgram(program);
-    float sz[4] = {float(screen.x), float(screen.y), 0, 0};
-    gl.Uniform4fv(countOverdraw_ ? gl.GetUniformLocation(program.gpu.object, "u_Screen") : uiScreenLoc_, 1, sz);
+    // The counting program while counting; else plain ranges draw with the
+    // untextured variant, the rest with the textured program.
+    Shader& textured = countOverdraw_ ? DerivedShader(uiShader_, Derived::Counting) : uiShader_;
+    Shader& plain = countOverdraw_ ? textured : DerivedShader(uiShader_, Derived::Untextured);
+    const float sz[4] = {float(screen.x), float(screen.y), 0, 0};
+    const Shader* bound = nullptr;
+    auto use = [&](Shader& program) {
+        if (bound == &program) return true;
+        if (!EnsureProgram(program)) return false;
+        UseProgram(program);
+        gl.Uniform4fv(&program == &uiShader_ ? uiScreenLoc_ : gl.GetUniformLocation(program.gpu.object, "u_Screen"), 1,
+                      sz);
+        bound = &program;
+        return true;
+    };
     gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
     gl.Disable(GL_CULL_FACE);
@@ -856,7 +866,8 @@ void GLDevice::DrawUI(const UIDrawList& list, const std::vector<uint32_t>& indic
         } else {
             gl.Disable(GL_SCISSOR_TEST);
         }
-        BindTexture(0, r.texture);
+        if (!use(r.plain ? plain : textured)) continue;
+        if (!r.plain) BindTexture(0, r.texture);
         gl.BindVertexArray(uiVao_);
         gl.DrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
                         reinterpret_cast<void*>(size_t(r.first) * sizeof(uint32_t)));

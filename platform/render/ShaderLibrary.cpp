@@ -271,20 +271,30 @@ void main() {
 
 const char* kUIVertex = R"(
 uniform vec4 u_Screen;   // width, height in pixels
+#ifndef UP_NO_MAIN_TEX
 out vec2 v_UV;
+#endif
 out vec4 v_Color;
 void main() {
     gl_Position = vec4(a_Position.xy / u_Screen.xy * 2.0 - 1.0, 0.0, 1.0);
+#ifndef UP_NO_MAIN_TEX
     v_UV = a_UV;
+#endif
     v_Color = a_Color;
 }
 )";
 
+// The untextured variant (UP_NO_MAIN_TEX) draws the interface's plain
+// geometry: on a software rasteriser a texture read is most of a pixel's cost.
 const char* kUIFragment = R"(
+in vec4 v_Color;
+#ifdef UP_NO_MAIN_TEX
+void main() { o_Color = v_Color; }
+#else
 uniform sampler2D _MainTex;
 in vec2 v_UV;
-in vec4 v_Color;
 void main() { o_Color = texture(_MainTex, v_UV) * v_Color; }
+#endif
 )";
 
 // ---- Overdraw view ----------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "platform/render/UIBatcher.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 
@@ -10,7 +11,16 @@ namespace {
 
 struct Box {
     float x0, y0, x1, y1;
-    bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    // True when both may fill one pixel: their common part holds a pixel
+    // centre. Across, a centre on a left edge is filled and one on a right
+    // edge is not (the rasterisers' top-left rule); up, a centre on either
+    // edge counts, as the rule's vertical side depends on the window's y
+    // direction. Boxes that only share a sliver between pixel centres, as
+    // half-pixel pieces around a shadow's hole do, draw no pixel in common.
+    bool Overlaps(const Box& o) const {
+        return std::ceil(std::max(x0, o.x0) - 0.5f) < std::ceil(std::min(x1, o.x1) - 0.5f) &&
+               std::ceil(std::max(y0, o.y0) - 0.5f) <= std::floor(std::min(y1, o.y1) - 0.5f);
+    }
     void Add(const Box& o) {
         x0 = std::min(x0, o.x0);
         y0 = std::min(y0, o.y0);
@@ -19,38 +29,108 @@ struct Box {
     }
 };
 
+// A run of one command's triangles of one state.
+struct Run {
+    const UIDrawCommand* command;
+    bool plain;
+    uint32_t first, count;  // into the list's indices
+};
+
 struct Group {
-    Texture* texture;
+    Texture* texture;  // nullptr for plain groups
+    bool plain;
     bool hasScissor;
     UIRect scissor;
     Box bounds;                   // of every member: a quick miss
-    std::vector<Box> boxes;       // of each member
-    std::vector<size_t> members;  // command indices, in drawing order
+    std::vector<Box> boxes;       // of each member's triangles
+    std::vector<Run> members;     // in drawing order
 };
 
-bool SameState(const Group& g, const UIDrawCommand& c) {
-    if (g.texture != c.texture || g.hasScissor != c.hasScissor) return false;
+bool SameState(const Group& g, const Run& run) {
+    const UIDrawCommand& c = *run.command;
+    if (g.plain != run.plain || g.hasScissor != c.hasScissor) return false;
+    if (!run.plain && g.texture != c.texture) return false;
     return !c.hasScissor || (g.scissor.x == c.scissor.x && g.scissor.y == c.scissor.y &&
                              g.scissor.width == c.scissor.width && g.scissor.height == c.scissor.height);
 }
 
-// Bounds of the vertices a command draws, in pixels.
-Box Bounds(const UIDrawList& list, const UIDrawCommand& c) {
-    Box b{1e30f, 1e30f, -1e30f, -1e30f};
-    for (uint32_t i = c.indexOffset; i < c.indexOffset + c.indexCount; ++i) {
-        uint32_t v = list.indices[i];
-        if (v >= list.vertices.size()) continue;
-        const Vector2& p = list.vertices[v].position;
-        b.Add({p.x, p.y, p.x, p.y});
+// Boxes of a run's triangles in pixels (a quad's two give one) and their bounds.
+void RunBoxes(const UIDrawList& list, const Run& run, std::vector<Box>& boxes, Box& bounds) {
+    boxes.clear();
+    bounds = {1e30f, 1e30f, -1e30f, -1e30f};
+    for (uint32_t t = run.first; t < run.first + run.count; t += 3) {
+        Box b{1e30f, 1e30f, -1e30f, -1e30f};
+        for (uint32_t i = t; i < std::min(t + 3, run.first + run.count); ++i) {
+            uint32_t v = list.indices[i];
+            if (v >= list.vertices.size()) continue;
+            const Vector2& p = list.vertices[v].position;
+            b.Add({p.x, p.y, p.x, p.y});
+        }
+        if (b.x0 > b.x1) continue;
+        const Box& last = boxes.empty() ? b : boxes.back();
+        if (boxes.empty() || last.x0 != b.x0 || last.y0 != b.y0 || last.x1 != b.x1 || last.y1 != b.y1) boxes.push_back(b);
+        bounds.Add(b);
     }
-    return b;
 }
 
-bool OverlapsAny(const Group& g, const Box& b) {
-    if (!g.bounds.Overlaps(b)) return false;
-    for (const Box& m : g.boxes)
-        if (m.Overlaps(b)) return true;
+bool OverlapsAny(const Group& g, const Box& bounds, const std::vector<Box>& boxes) {
+    if (!g.bounds.Overlaps(bounds)) return false;
+    for (const Box& b : boxes) {
+        if (!g.bounds.Overlaps(b)) continue;
+        for (const Box& m : g.boxes)
+            if (m.Overlaps(b)) return true;
+    }
     return false;
+}
+
+std::vector<float>& ScratchAreas() {
+    static thread_local std::vector<float> areas;
+    return areas;
+}
+
+bool PlainTriangle(const UIDrawList& list, uint32_t first) {
+    for (uint32_t i = first; i < first + 3; ++i) {
+        uint32_t v = list.indices[i];
+        if (v >= list.vertices.size() || list.vertices[v].uv != kUIPlainUV) return false;
+    }
+    return true;
+}
+
+float TriangleArea(const UIDrawList& list, uint32_t first) {
+    const Vector2 a = list.vertices[list.indices[first]].position, b = list.vertices[list.indices[first + 1]].position,
+                  c = list.vertices[list.indices[first + 2]].position;
+    return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+}
+
+// Cuts `c` into its runs of plain and of textured triangles, in order. A
+// plain run smaller than UIBatcher::kPlainDrawArea stays with the textured
+// geometry (it reads the white block): a draw of its own costs more than it
+// saves.
+void Runs(const UIDrawList& list, const UIDrawCommand& c, std::vector<Run>& out) {
+    out.clear();
+    std::vector<float>& area = ScratchAreas();
+    area.clear();
+    for (uint32_t t = c.indexOffset; t + 3 <= c.indexOffset + c.indexCount; t += 3) {
+        bool plain = PlainTriangle(list, t);
+        if (!out.empty() && out.back().plain == plain) {
+            out.back().count += 3;
+        } else {
+            out.push_back({&c, plain, t, 3});
+            area.push_back(0);
+        }
+        if (plain) area.back() += TriangleArea(list, t);
+    }
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i].plain && area[i] < UIBatcher::kPlainDrawArea) out[i].plain = false;
+    size_t kept = 0;  // textured runs that now meet are one
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (kept > 0 && !out[i].plain && !out[kept - 1].plain) out[kept - 1].count += out[i].count;
+        else out[kept++] = out[i];
+    }
+    out.resize(kept);
+    uint32_t tail = c.indexCount % 3;  // not a whole triangle: drawn as it was given
+    if (tail && out.empty()) out.push_back({&c, false, c.indexOffset, tail});
+    else if (tail) out.back().count += tail;
 }
 
 }  // namespace
@@ -59,6 +139,8 @@ void UIBatcher::Batch(const UIDrawList& list, std::vector<uint32_t>& indices, st
     indices.clear();
     ranges.clear();
     std::vector<Group> groups;
+    std::vector<Run> runs;
+    std::vector<Box> runBoxes;
     for (size_t ci = 0; ci < list.commands.size(); ++ci) {
         const UIDrawCommand& c = list.commands[ci];
         if (c.indexCount == 0) continue;
@@ -66,32 +148,33 @@ void UIBatcher::Batch(const UIDrawList& list, std::vector<uint32_t>& indices, st
             Log::ErrorOnce("ui-range", "interface draw command reaches past its index list; skipped");
             continue;
         }
-        Box box = Bounds(list, c);
-        // Back through the groups drawn since: the first of the same state
-        // takes the command, unless one in between overlaps it.
-        Group* target = nullptr;
-        for (size_t g = groups.size(); g-- > 0;) {
-            if (SameState(groups[g], c)) {
-                target = &groups[g];
-                break;
+        Runs(list, c, runs);
+        for (const Run& run : runs) {
+            Box box;
+            RunBoxes(list, run, runBoxes, box);
+            // Back through the groups drawn since: the first of the same state
+            // takes the run, unless one in between overlaps it.
+            Group* target = nullptr;
+            for (size_t g = groups.size(); g-- > 0;) {
+                if (SameState(groups[g], run)) {
+                    target = &groups[g];
+                    break;
+                }
+                if (OverlapsAny(groups[g], box, runBoxes)) break;
             }
-            if (OverlapsAny(groups[g], box)) break;
+            if (!target) {
+                groups.push_back({run.plain ? nullptr : c.texture, run.plain, c.hasScissor, c.scissor, box, {}, {}});
+                target = &groups.back();
+            }
+            target->bounds.Add(box);
+            target->boxes.insert(target->boxes.end(), runBoxes.begin(), runBoxes.end());
+            target->members.push_back(run);
         }
-        if (!target) {
-            groups.push_back({c.texture, c.hasScissor, c.scissor, box, {}, {}});
-            target = &groups.back();
-        }
-        target->bounds.Add(box);
-        target->boxes.push_back(box);
-        target->members.push_back(ci);
     }
     for (const Group& g : groups) {
-        UIDrawRange r{g.texture, g.hasScissor, g.scissor, uint32_t(indices.size()), 0};
-        for (size_t ci : g.members) {
-            const UIDrawCommand& c = list.commands[ci];
-            indices.insert(indices.end(), list.indices.begin() + c.indexOffset,
-                           list.indices.begin() + c.indexOffset + c.indexCount);
-        }
+        UIDrawRange r{g.texture, g.plain, g.hasScissor, g.scissor, uint32_t(indices.size()), 0};
+        for (const Run& run : g.members)
+            indices.insert(indices.end(), list.indices.begin() + run.first, list.indices.begin() + run.first + run.count);
         r.count = uint32_t(indices.size()) - r.first;
         ranges.push_back(r);
     }

@@ -20,6 +20,14 @@ struct UIVertex {
     Color color;       // multiplies the texture sample (straight alpha)
 };
 
+// Texture coordinate of plain geometry: below and left of the texture, so a
+// clamped texture reads its bottom-left texel there, which every interface
+// atlas page keeps white (SpriteAtlas); plain quads so share commands with
+// the sprites around them. The renderer draws a large enough run of
+// triangles whose vertices all carry it without reading the texture at all
+// (the cheaper pixel on a software rasteriser).
+inline constexpr Vector2 kUIPlainUV{-1.0f, -1.0f};
+
 // Pixel rectangle with origin bottom-left; used for clipping (masks, scroll views).
 struct UIRect {
     int x = 0, y = 0, width = 0, height = 0;

@@ -76,7 +76,9 @@ void SliceEdges(const Sprite& s, float ppu, const Rect& r, float xs[4], float ys
     std::copy(y, y + 4, ys);
 }
 
-// `s` 9-sliced over `r` (cut to `clip` when given).
+// `s` 9-sliced over `r` (cut to `clip` when given). The centre cell goes
+// last; of a generated white box whose centre is opaque it is drawn plain
+// (the same colour, no texture read), which batches apart from the rim.
 void DrawSliced(UIMeshBuilder& mb, const Sprite& s, float ppu, const Rect& r, const Rect* clip, Color c, bool fillCenter) {
     Texture* tex = s.texture.get();
     float xs[4], ys[4];
@@ -86,14 +88,17 @@ void DrawSliced(UIMeshBuilder& mb, const Sprite& s, float ppu, const Rect& r, co
     float th = tex && tex->height() > 0 ? float(tex->height()) : std::max(s.rect.height, 1.0f);
     float us[4] = {uv0.x, uv0.x + s.border.x / tw, uv1.x - s.border.z / tw, uv1.x};
     float vs[4] = {uv0.y, uv0.y + s.border.y / th, uv1.y - s.border.w / th, uv1.y};
-    for (int yi = 0; yi < 3; ++yi)
-        for (int xi = 0; xi < 3; ++xi) {
-            if (xi == 1 && yi == 1 && !fillCenter) continue;
-            Rect q{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
-            Vector2 a{us[xi], vs[yi]}, z{us[xi + 1], vs[yi + 1]};
-            if (clip) mb.QuadClipped(q, a, z, *clip, c, tex);
-            else mb.Quad(q, a, z, c, tex);
-        }
+    const bool plainCentre = s.cornerRadius >= 0 && s.CentreOpaque();
+    static constexpr int kOrder[9][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}, {1, 1}};
+    for (const auto& [xi, yi] : kOrder) {
+        const bool centre = xi == 1 && yi == 1;
+        if (centre && !fillCenter) continue;
+        Rect q{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
+        Vector2 a{us[xi], vs[yi]}, z{us[xi + 1], vs[yi + 1]};
+        Texture* cellTex = centre && plainCentre ? nullptr : tex;
+        if (clip) mb.QuadClipped(q, a, z, *clip, c, cellTex);
+        else mb.Quad(q, a, z, c, cellTex);
+    }
 }
 
 bool HasBorder(const SpritePtr& s) {

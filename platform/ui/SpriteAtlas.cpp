@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/Texture.h"
+#include "platform/render/UIDrawList.h"
 
 namespace up {
 
@@ -170,7 +171,9 @@ bool SpriteAtlas::WhiteUV(const Texture* page, Vector2& uv) {
     bool isPage = std::any_of(pages.begin(), pages.end(),
                               [page](const std::weak_ptr<Texture>& w) { return w.lock().get() == page; });
     if (!isPage) return false;
-    uv = {kWhiteSize * 0.5f / page->width(), kWhiteSize * 0.5f / page->height()};
+    // Below and left of the page: a clamped page reads its bottom-left texel,
+    // the white block's, at any height the page has grown to.
+    uv = kUIPlainUV;
     return true;
 }
 

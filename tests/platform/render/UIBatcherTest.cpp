@@ -14,17 +14,25 @@ struct Cmd {
     int texture;         // 1, 2, ...: stands for a texture
     float x0, y0, x1, y1;
     int scissor = 0;     // 0 none, else a scissor of that width
+    bool plain = false;  // drawn with the plain texture coordinate
+    bool join = false;   // one more quad of the command before
 };
 
 Texture* Tex(int i) { return reinterpret_cast<Texture*>(uintptr_t(i) * 64); }
 
-// Each command one quad of its own four vertices (vertex v belongs to command v / 4).
+// Each entry one quad of its own four vertices (vertex v belongs to quad v / 4),
+// a command of its own unless it joins the one before.
 UIDrawList Build(const std::vector<Cmd>& cmds) {
     UIDrawList l;
     for (const Cmd& c : cmds) {
         uint32_t base = uint32_t(l.vertices.size());
         for (Vector2 p : {Vector2(c.x0, c.y0), Vector2(c.x0, c.y1), Vector2(c.x1, c.y1), Vector2(c.x1, c.y0)})
-            l.vertices.push_back({p, {0, 0}, Color::White()});
+            l.vertices.push_back({p, c.plain ? kUIPlainUV : Vector2(0, 0), Color::White()});
+        if (c.join && !l.commands.empty()) {
+            l.indices.insert(l.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            l.commands.back().indexCount += 6;
+            continue;
+        }
         UIDrawCommand d;
         d.texture = Tex(c.texture);
         d.indexOffset = uint32_t(l.indices.size());
@@ -76,11 +84,48 @@ TEST(UIBatcher, GroupsWhatLiesApartAndKeepsTheOrderOfWhatOverlaps) {
         {"an overlap further back stops the search",
          {{1, 0, 0, 10, 10}, {2, 0, 0, 10, 10}, {3, 50, 0, 60, 10}, {1, 5, 5, 20, 20}},
          {{0}, {1}, {2}, {3}}},
+        {"a half-pixel sliver between pixel centres is no overlap",
+         {{1, 0, 0, 10, 50}, {2, 10, 0, 50.4f, 50}, {1, 50, 0, 100, 50}},
+         {{0, 2}, {1}}},
+        {"a shared column of pixel centres is an overlap",
+         {{1, 0, 0, 10, 50}, {2, 10, 0, 50.6f, 50}, {1, 50, 0, 100, 50}},
+         {{0}, {1}, {2}}},
         {"another scissor is another state",
          {{1, 0, 0, 10, 10}, {1, 5, 0, 30, 10, 40}, {1, 40, 0, 50, 10}, {1, 8, 0, 12, 10}},
          {{0, 2}, {1}, {3}}},
     };
     for (const Case& c : cases) EXPECT_EQ(Draws(Build(c.cmds)), c.draws) << c.name;
+}
+
+// Two panels side by side, each one command: a rim quad, a centre of
+// `centre` pixels a side drawn plain, and a label (texture 2) over it.
+std::vector<Cmd> Panels(float centre) {
+    std::vector<Cmd> out;
+    for (float x : {0.0f, 300.0f}) {
+        out.push_back({1, x, 0, x + centre + 20, 10});
+        out.push_back({1, x + 10, 10, x + 10 + centre, 10 + centre, 0, true, true});
+        out.push_back({2, x + 20, 20, x + 40, 30});
+    }
+    return out;
+}
+
+TEST(UIBatcher, LargePlainRunsDrawUntexturedAndSmallOnesStayWithTheirSprites) {
+    std::vector<uint32_t> indices;
+    std::vector<UIDrawRange> ranges;
+    UIBatcher::Batch(Build(Panels(200)), indices, ranges);
+    EXPECT_EQ(Draws(Build(Panels(200))), (std::vector<std::vector<int>>{{0, 3}, {1, 4}, {2, 5}}))
+        << "rims, then both centres in one draw, then the labels";
+    ASSERT_EQ(ranges.size(), 3u);
+    EXPECT_FALSE(ranges[0].plain);
+    EXPECT_TRUE(ranges[1].plain);
+    EXPECT_EQ(ranges[1].texture, nullptr);
+    EXPECT_FALSE(ranges[2].plain);
+
+    UIBatcher::Batch(Build(Panels(20)), indices, ranges);
+    EXPECT_EQ(Draws(Build(Panels(20))), (std::vector<std::vector<int>>{{0, 1, 3, 4}, {2, 5}}))
+        << "a centre too small for a draw of its own reads the white block with its rim";
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_FALSE(ranges[0].plain);
 }
 
 TEST(UIBatcher, RegroupedIndicesDrawEveryTriangleOnce) {

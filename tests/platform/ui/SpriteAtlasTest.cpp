@@ -4,6 +4,8 @@
 // them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/render/Texture.h"
@@ -29,6 +31,13 @@ std::vector<uint8_t> Numbered(int w, int h) {
 
 // The page pixel at (x, y) counted from the page's top-left.
 const uint8_t* PageAt(const Texture& page, int x, int y) { return &page.pixels()[(size_t(y) * page.width() + x) * 4]; }
+
+// The page pixel a clamped read at `uv` lands on (texture coordinates, origin bottom-left).
+const uint8_t* ClampedAt(const Texture& page, Vector2 uv) {
+    int x = std::clamp(int(std::floor(uv.x * page.width())), 0, page.width() - 1);
+    int y = std::clamp(int(std::floor((1 - uv.y) * page.height())), 0, page.height() - 1);
+    return PageAt(page, x, y);
+}
 
 TEST(SpriteAtlas, ImagesLandInTheirRectsWithEdgeCopiesAround) {
     SpriteAtlas::Reset();
@@ -69,10 +78,7 @@ TEST(SpriteAtlas, ImagesLandInTheirRectsWithEdgeCopiesAround) {
     }
     Vector2 uv;
     ASSERT_TRUE(SpriteAtlas::WhiteUV(placed[0].texture.get(), uv));
-    int wx = int(uv.x * placed[0].texture->width()), wy = int((1 - uv.y) * placed[0].texture->height());
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(PageAt(*placed[0].texture, wx + dx, wy + dy)[ch], 255);
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(ClampedAt(*placed[0].texture, uv)[ch], 255);
     EXPECT_FALSE(SpriteAtlas::WhiteUV(Texture::White().get(), uv)) << "an ordinary texture is not a page";
 }
 
@@ -122,7 +128,7 @@ TEST(SpriteAtlas, APageGrowsOnlyAsHighAsItsSpritesWhileItsPixelsAreOnTheCpu) {
     EXPECT_EQ(sprite.Pixels(), Numbered(300, 100));
     Vector2 uv;
     ASSERT_TRUE(SpriteAtlas::WhiteUV(page.get(), uv));
-    const uint8_t* white = PageAt(*page, int(uv.x * page->width()), int((1 - uv.y) * page->height()));
+    const uint8_t* white = ClampedAt(*page, uv);
     EXPECT_EQ(white[0] + white[1] + white[2] + white[3], 4 * 255);
 
     // Once uploaded (its CPU copy handed to the GPU), the page keeps its
