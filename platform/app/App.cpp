@@ -1,6 +1,4 @@
 #include "platform/app/App.h"
-
-#include "platform/core/Host.h"
 #include "platform/app/Engine.h"
 
 #include <chrono>
@@ -242,6 +240,20 @@ bool Refuse(std::string& error, int& exitCode, std::string why, int code) {
     return false;
 }
 
+// A start-up step: with `beside`, on a thread of its own (joined by its
+// owner through `into`); without, or when no thread is to be had, here.
+template <class Work>
+void RunBeside(bool beside, std::thread& into, Work work) {
+    if (beside) {
+        try {
+            into = std::thread(work);
+            return;
+        } catch (const std::system_error&) {  // no thread to be had: done here instead
+        }
+    }
+    work();
+}
+
 }  // namespace
 
 // 1. Saved state: a save that can't be had at all is an error.
@@ -313,14 +325,7 @@ void Engine::Impl::BeginContentLoad(const char* argv0, bool beside) {
         }
         contentDone = std::chrono::steady_clock::now();
     };
-    if (beside) {
-        try {
-            contentLoader = std::thread(load);
-            return;
-        } catch (const std::system_error&) {  // no thread to be had: load here instead
-        }
-    }
-    load();
+    RunBeside(beside, contentLoader, load);
 }
 
 // Refused whole when broken, whatever else came up meanwhile.
@@ -359,15 +364,7 @@ bool Engine::Impl::OpenWindow(std::string& error) {
 // one at a time), while the window and renderer are made, and is done
 // before any scene runs.
 void Engine::Impl::BeginAudioOpen(bool beside) {
-    auto open = [wanted = !cl.headless] { AudioDevice::Open(wanted); };
-    if (beside) {
-        try {
-            audioOpener = std::thread(open);
-            return;
-        } catch (const std::system_error&) {  // no thread to be had: open here instead
-        }
-    }
-    open();
+    RunBeside(beside, audioOpener, [wanted = !cl.headless] { AudioDevice::Open(wanted); });
 }
 
 void Engine::Impl::FinishAudioOpen() {
