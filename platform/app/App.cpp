@@ -171,6 +171,10 @@ struct Engine::Impl {
     bool paced = false;  // a window without vsync, not --uncapped
     FramePacer pacer;
     bool sceneLoaded = false;  // a scene was built since the last NextFrameSeconds
+    // Frames left until a newly built scene has drawn its first frame (its
+    // shaders built, its images uploaded): then the memory its build and
+    // the start-up freed goes back to the system (HostReturnFreeMemory).
+    int framesToSettle = 0;
     bool paused = false;
     bool stopped = false;
     long long frame = 0;
@@ -535,6 +539,7 @@ void Engine::Impl::BuildBootScene() {
     ContentLoader* contentLoader = &content->loader;
     scene->sceneLoader = [contentLoader, this](Scene& s, int index) {
         sceneLoaded = true;
+        framesToSettle = 2;  // this frame and the scene's first
         bool built = contentLoader->BuildScene(s, index);
         if (built) MarkScene(index, "built");
         return built;
@@ -683,6 +688,7 @@ bool Engine::Frame(float seconds, bool draw) {
         quiet.render = nullptr;
         StepFrame(*m.scene, seconds, quiet);
     }
+    if (m.framesToSettle > 0 && --m.framesToSettle == 0) HostReturnFreeMemory();
     if (m.win && m.frame == m.cl.atFrame && m.cl.frames < 0) return false;  // the screenshot was the point of the run
     return true;
 }

@@ -49,4 +49,10 @@ void HostTuneAllocator() {
 #endif
 }
 
+void HostReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace up

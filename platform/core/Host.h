@@ -27,4 +27,13 @@ int HostUsableCores();
 // outside glibc.
 void HostTuneAllocator();
 
+// Gives the system back the pages of freed blocks that the C library's
+// heaps keep (glibc returns only the free top of a heap, and at most the
+// part of it beyond 1 MB, see HostTuneAllocator): what start-up and a
+// scene's build freed (parsed documents, drawn images, upload copies) then
+// stops counting in the resident size. Takes ~0.3 ms with a drawn game's
+// heap; call it at quiet moments, not every frame (a page given back and
+// used again costs a fault). A no-op outside glibc.
+void HostReturnFreeMemory();
+
 }  // namespace up
