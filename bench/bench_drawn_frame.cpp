@@ -9,8 +9,9 @@
 //   interleaved over 9 rounds. *_ms are medians of the rounds' block
 //   medians; ratio_cubes and ratio_clear are medians of the rounds' game /
 //   reference. Figures that do not depend on the machine's load: draw calls,
-//   triangles and overdraw (average shaded fragments per pixel, one counted
-//   frame of each per round).
+//   triangles, overdraw (average shaded fragments per pixel, one counted
+//   frame of each per round) and game_ui_px (pixels the interface's
+//   triangles cover, overlaps counted each time).
 //   BM_PeakMemory/0, /1: peak resident memory of the game's drawn run (the
 //     program itself, 900 frames with the bot: menu into the run) and of the
 //     cube reference drawn for as many frames, each a child process of this
@@ -75,7 +76,7 @@ double Counted(const std::function<void()>& frame) {
 }
 
 struct Series {
-    std::vector<double> blockMs, overdraw, drawCalls, triangles;
+    std::vector<double> blockMs, overdraw, drawCalls, triangles, uiPixels;
     std::vector<double> frameMs;  // of the current block
     void EndBlock() {
         blockMs.push_back(Median(frameMs));
@@ -84,6 +85,7 @@ struct Series {
     void Count() {
         drawCalls.push_back(up::Renderer::lastFrameStats().drawCalls);
         triangles.push_back(up::Renderer::lastFrameStats().triangles);
+        uiPixels.push_back(up::Renderer::lastFrameStats().uiPixels);
     }
 };
 
@@ -151,6 +153,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     state.counters["game_draws"] = Median(game.drawCalls);
     state.counters["game_draws_max"] = *std::max_element(game.drawCalls.begin(), game.drawCalls.end());
     state.counters["game_tris"] = Median(game.triangles);
+    state.counters["game_ui_px"] = Median(game.uiPixels);
     state.counters["cubes_draws"] = Median(cubes.drawCalls);
     state.counters["cubes_tris"] = Median(cubes.triangles);
     state.counters["game_overdraw"] = Median(game.overdraw);

@@ -12,6 +12,7 @@ struct RenderStats {
     int dynamicDraws = 0;   // line and particle draws
     int particles = 0;      // particles drawn
     int uiDrawCalls = 0;    // interface and overlay draws
+    double uiPixels = 0;    // pixels the interface's and overlays' triangles cover, overlaps counted each time
     int cameras = 0;        // cameras rendered
     // Average shaded fragments per window pixel (scene and interface); only
     // measured in frames drawn with the overdraw view on, else 0.

@@ -53,6 +53,7 @@ void DrawList(const UIDrawList& list) {
     BeginFrameIfNeeded();
     UIBatcher::Batch(list, s.uiIndices, s.uiRanges);
     s.device->DrawUI(list, s.uiIndices, s.uiRanges, s.screen, s.current);
+    s.current.uiPixels += list.Area();
 }
 
 // Developer figures in the top-left corner, one line each, not counted in the frame's stats.

@@ -5,6 +5,8 @@
 // (width,height) the top-right, matching Pointer coordinates.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +51,19 @@ struct UIDrawList {
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;  // index into `vertices`
     std::vector<UIDrawCommand> commands;
+
+    // Pixels covered by the triangles, each counted (overlaps add up, scissors
+    // ignored): what the list costs to shade.
+    double Area() const {
+        double area = 0;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            if (std::max({indices[i], indices[i + 1], indices[i + 2]}) >= vertices.size()) continue;
+            const Vector2 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position,
+                          c = vertices[indices[i + 2]].position;
+            area += std::abs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y)) * 0.5;
+        }
+        return area;
+    }
 
     void Clear() {
         vertices.clear();

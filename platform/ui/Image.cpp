@@ -101,6 +101,14 @@ void DrawSliced(UIMeshBuilder& mb, const Sprite& s, float ppu, const Rect& r, co
     }
 }
 
+// `clip` cut to where `s` stretched over `drawn` can show (all of it without a sprite).
+Rect InkOf(const SpritePtr& s, const Rect& drawn, const Rect& clip) {
+    if (!s) return clip;
+    Rect ink = s->InkIn(drawn);
+    Vector2 mn = glm::max(ink.min(), clip.min()), mx = glm::max(mn, glm::min(ink.max(), clip.max()));
+    return Rect::MinMax(mn, mx);
+}
+
 bool HasBorder(const SpritePtr& s) {
     return s && (s->border.x > 0 || s->border.y > 0 || s->border.z > 0 || s->border.w > 0);
 }
@@ -140,10 +148,11 @@ void Image::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
             return;
         }
         Rect d = preserveAspect && sprite ? FitAspect(r, sprite->aspect(), rt.pivot) : r;
-        mb.QuadClipped(d, uv0, uv1, FillRect(d, fillMethod, fillOrigin, fillAmount), color, tex);
+        mb.QuadClipped(d, uv0, uv1, InkOf(sprite, d, FillRect(d, fillMethod, fillOrigin, fillAmount)), color, tex);
         return;
     }
-    mb.Quad(SimpleRect(rt), uv0, uv1, color, tex);
+    Rect d = SimpleRect(rt);
+    mb.QuadClipped(d, uv0, uv1, InkOf(sprite, d, d), color, tex);
 }
 
 Rect Image::SimpleRect(const RectTransform& rt) const {

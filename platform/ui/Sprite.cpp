@@ -46,19 +46,55 @@ Vector2 Sprite::uvMax() const {
 }
 
 bool Sprite::CentreOpaque() const {
-    if (centreOpaque_ < 0) centreOpaque_ = CentreOpaqueIn(Pixels()) ? 1 : 0;
+    if (centreOpaque_ < 0) Survey(Pixels());
     return centreOpaque_ == 1;
 }
 
-bool Sprite::CentreOpaqueIn(const std::vector<uint8_t>& px) const {
+Rect Sprite::Ink() const {
+    if (!inkKnown_) Survey(Pixels());
+    return ink_;
+}
+
+Rect Sprite::InkIn(const Rect& drawn) const {
+    if (rect.width <= 0 || rect.height <= 0) return drawn;
+    const Rect ink = Ink();
+    if (ink.width <= 0 || ink.height <= 0) return {drawn.x, drawn.y, 0, 0};
+    const Vector2 k = drawn.size() / rect.size();
+    const Vector2 lo = glm::max(ink.min() - Vector2(1), Vector2(0));
+    const Vector2 hi = glm::min(ink.max() + Vector2(1), rect.size());
+    return Rect::MinMax(drawn.min() + lo * k, drawn.min() + hi * k);
+}
+
+void Sprite::Survey(const std::vector<uint8_t>& px) const {
     int w = int(rect.width), h = int(rect.height);
+    inkKnown_ = true;
+    ink_ = {0, 0, rect.width, rect.height};
+    if (px.empty() || px.size() < size_t(w) * size_t(h) * 4) {
+        centreOpaque_ = 0;
+        return;
+    }
+    auto alpha = [&](int x, int y) { return px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]; };
     // Sprite pixels from the top; border is left, bottom, right, top.
     int x0 = std::max(0, int(border.x) - 1), x1 = std::min(w, w - int(border.z) + 1);
     int y0 = std::max(0, int(border.w) - 1), y1 = std::min(h, h - int(border.y) + 1);
-    bool opaque = !px.empty() && px.size() >= size_t(w) * size_t(h) * 4 && x0 < x1 && y0 < y1;
+    bool opaque = x0 < x1 && y0 < y1;
     for (int y = y0; opaque && y < y1; ++y)
-        for (int x = x0; opaque && x < x1; ++x) opaque = px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] == 255;
-    return opaque;
+        for (int x = x0; opaque && x < x1; ++x) opaque = alpha(x, y) == 255;
+    centreOpaque_ = opaque ? 1 : 0;
+    // Each row is read from both ends up to its first ink, so an opaque image costs little.
+    int left = w, right = 0, top = h, bottom = 0;  // ink columns [left, right), rows from the top [top, bottom)
+    for (int y = 0; y < h; ++y) {
+        int a = 0;
+        while (a < w && alpha(a, y) == 0) ++a;
+        if (a == w) continue;
+        int b = w;
+        while (alpha(b - 1, y) == 0) --b;
+        left = std::min(left, a);
+        right = std::max(right, b);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    ink_ = left < right ? Rect{float(left), float(h - bottom), float(right - left), float(bottom - top)} : Rect{0, 0, 0, 0};
 }
 
 std::vector<uint8_t> Sprite::Pixels() const {
@@ -286,7 +322,7 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
     }
     // Worked out now, from the image at hand: an atlas page gives up its CPU
     // copy once it is drawn.
-    sprite->centreOpaque_ = (generated ? sprite->CentreOpaqueIn(img.rgba) : sprite->CentreOpaqueIn(sprite->Pixels())) ? 1 : 0;
+    sprite->Survey(generated ? img.rgba : sprite->Pixels());
     if (generated) ContentStore::Current().Remember(path, sprite, text);
     return sprite;
 }

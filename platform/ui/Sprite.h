@@ -58,10 +58,22 @@ public:
     // once (at load for sprites loaded as content); the sprite's pixels are
     // not expected to change.
     bool CentreOpaque() const;
+    // The smallest part of the rect holding every pixel that is not fully
+    // transparent, in pixels from the rect's bottom-left (empty for an
+    // invisible image; the whole rect when the pixels cannot be read).
+    // Worked out once, as CentreOpaque is.
+    Rect Ink() const;
+    // The part of `drawn` (the rect the whole sprite is stretched over, in
+    // any units) where the sprite can show: its ink grown by a pixel all
+    // round, which holds every sample that bilinear filtering lets reach an
+    // ink pixel. A quad cut to it draws the same picture with fewer pixels.
+    Rect InkIn(const Rect& drawn) const;
 
 private:
-    bool CentreOpaqueIn(const std::vector<uint8_t>& spritePixels) const;
+    void Survey(const std::vector<uint8_t>& spritePixels) const;
     mutable int centreOpaque_ = -1;  // -1 not known yet, else 0 / 1
+    mutable Rect ink_;
+    mutable bool inkKnown_ = false;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

@@ -108,8 +108,8 @@ void Text::Glyphs(UIMeshBuilder& mb, const RectTransform& rt, float blur) {
                 continue;
             }
             const Sprite& s = *sprites[size_t(g.sprite)];
-            mb.Quad({origin.x, origin.y, g.iconSize.x, g.iconSize.y}, s.uvMin(), s.uvMax(), {1, 1, 1, color.a},
-                    s.texture.get());
+            const Rect icon{origin.x, origin.y, g.iconSize.x, g.iconSize.y};
+            mb.QuadClipped(icon, s.uvMin(), s.uvMax(), s.InkIn(icon), {1, 1, 1, color.a}, s.texture.get());
             continue;
         }
         Font::GlyphQuad q = f->Glyph(g.codepoint, g.size * ppu, blur * ppu);

@@ -79,7 +79,7 @@ void UIMeshBuilder::AddHole(const Rect& r) {
 
 void UIMeshBuilder::QuadOutsideHoles(const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c, Texture* tex,
                                      const Rect& clip, int from, int count) {
-    if (from == count) {
+    if (from >= count || from >= kMostHoles) {
         QuadClipped(r, uvMin, uvMax, Rect{clip.x - offset.x, clip.y - offset.y, clip.width, clip.height}, c, tex);
         return;
     }
@@ -102,8 +102,13 @@ void UIMeshBuilder::QuadClipped(const Rect& r, Vector2 uvMin, Vector2 uvMax, con
     Vector2 mn = glm::max(r.min(), clip.min()), mx = glm::min(r.max(), clip.max());
     if (mx.x <= mn.x || mx.y <= mn.y) return;
     Vector2 t0 = (mn - r.min()) / r.size(), t1 = (mx - r.min()) / r.size();
-    Vector2 duv = uvMax - uvMin;
-    Quad(Rect::MinMax(mn, mx), uvMin + duv * t0, uvMin + duv * t1, c, tex);
+    Vector2 duv = uvMax - uvMin, uv0 = uvMin + duv * t0, uv1 = uvMin + duv * t1;
+    // An edge left where it was keeps its texture coordinate exactly.
+    for (int i = 0; i < 2; ++i) {
+        if (mn[i] == r.min()[i]) uv0[i] = uvMin[i];
+        if (mx[i] == r.max()[i]) uv1[i] = uvMax[i];
+    }
+    Quad(Rect::MinMax(mn, mx), uv0, uv1, c, tex);
 }
 
 void UIMeshBuilder::Fan(const Vector2* points, const Vector2* uvs, int count, Color c, Texture* tex) {

@@ -99,6 +99,44 @@ TEST(ImageGeometry, HorizontalFillCutsGeometryAndTextureTogether) {
     EXPECT_NEAR(Bounds(ui.Build()).width, 200, 1e-3f);
 }
 
+// A sprite with clear margins draws only over its ink, grown by one sprite
+// pixel (what filtering at the ink's edge reads), with texture coordinates
+// cut to match; a fill cuts what is left.
+TEST(ImageGeometry, AnImageDrawsOnlyWhereItsSpriteHasInk) {
+    // 40 x 10 sprite pixels, ink in columns 10..19 and rows 3..6 from the bottom.
+    std::vector<uint8_t> px(40 * 10 * 4, 0);
+    for (int row = 3; row <= 6; ++row)
+        for (int col = 10; col <= 19; ++col) px[(size_t(9 - row) * 40 + col) * 4 + 3] = 255;
+    struct Case { const char* desc; ImageType type; float fill; Rect want; };
+    // The image is 200 x 50 pixels at (170, 455): 5 pixels a sprite pixel.
+    const Case cases[] = {
+        {"simple", ImageType::Simple, 1, {170 + 9 * 5, 455 + 2 * 5, 12 * 5, 6 * 5}},
+        {"filled to 30 %", ImageType::Filled, 0.3f, {170 + 9 * 5, 455 + 2 * 5, 60 - 9 * 5, 6 * 5}},
+        {"filled short of the ink", ImageType::Filled, 0.2f, {}},
+    };
+    for (const Case& c : cases) {
+        ImageScene ui;
+        ui.image->sprite = Sprite::FromTexture(Texture::FromPixels(40, 10, px.data()));
+        ui.image->type = c.type;
+        ui.image->fillAmount = c.fill;
+        UIDrawList l = ui.Build();
+        if (c.want.width == 0) {
+            EXPECT_EQ(TotalArea(l), 0) << c.desc;
+            continue;
+        }
+        ASSERT_EQ(l.vertices.size(), 4u) << c.desc;
+        Rect b = Bounds(l);
+        EXPECT_NEAR(b.x, c.want.x, 1e-3f) << c.desc;
+        EXPECT_NEAR(b.y, c.want.y, 1e-3f) << c.desc;
+        EXPECT_NEAR(b.width, c.want.width, 1e-3f) << c.desc;
+        EXPECT_NEAR(b.height, c.want.height, 1e-3f) << c.desc;
+        for (const UIVertex& v : l.vertices) {  // the texture stays where it was on screen
+            EXPECT_NEAR(v.uv.x, (v.position.x - 170) / 200, 1e-5f) << c.desc;
+            EXPECT_NEAR(v.uv.y, (v.position.y - 455) / 50, 1e-5f) << c.desc;
+        }
+    }
+}
+
 TEST(ImageGeometry, RadialFillCoversItsShareOfTheRect) {
     ImageScene ui;
     ui.image->type = ImageType::Filled;

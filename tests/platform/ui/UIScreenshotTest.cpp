@@ -16,7 +16,10 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/SpriteGenerator.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UIMeshBuilder.h"
+
+#include <nlohmann/json.hpp>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -171,6 +174,66 @@ TEST(UIScreenshot, AtlasSpritesDrawTheSamePixelsAsTheirOwnTextures) {
             worst = std::max(worst, d);
         }
         EXPECT_EQ(differing, 0) << c.name << ": worst channel difference " << worst;
+    }
+    Renderer::Shutdown();
+}
+
+
+// A sprite with clear margins, its quad cut to its ink (Sprite::InkIn), draws
+// the same pixels as the whole quad, magnified, minified and at fractional
+// positions, while it covers fewer pixels; ink that reaches the sprite's edge
+// keeps that edge.
+TEST(UIScreenshot, AQuadCutToItsSpritesInkDrawsTheSamePixels) {
+    OffscreenSurface surface;
+    std::string error;
+    if (!surface.Open(320, 320, error)) GTEST_SKIP() << "no GL window here: " << error;
+    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
+    Renderer::SetScreenSize(320, 320);
+
+    const char* pictures[] = {
+        // A bar low in a square canvas and a dot off to one side: wide clear margins.
+        R"({"shape": "picture", "size": 64, "parts": [
+            {"box": [0, -18, 50, 8], "radius": 4, "color": "#FFFFFF"},
+            {"circle": [20, 12, 4], "color": "#33AAFF"}]})",
+        // Ink up to the left and right edges, clear above and below.
+        R"({"shape": "picture", "size": 48, "parts": [{"box": [0, 0, 60, 10], "color": "#FF8800"}]})",
+    };
+    for (const char* desc : pictures) {
+        SpriteAtlas::Reset();  // a fresh page, whose pixels are still on the CPU to survey
+        GeneratedImage img;
+        ASSERT_TRUE(SpriteGenerator::Generate(nlohmann::json::parse(desc), img, error)) << error;
+        SpriteAtlas::Placement placed = SpriteAtlas::Add(img.width, img.height, img.rgba.data());
+        ASSERT_TRUE(placed.texture);
+        Sprite sprite;
+        sprite.texture = placed.texture;
+        sprite.rect = placed.rect;
+        const Rect ink = sprite.Ink();
+        ASSERT_GT(ink.width, 0) << desc;
+        ASSERT_LT(ink.width * ink.height, 0.5f * sprite.rect.width * sprite.rect.height) << desc;
+
+        const Rect quads[] = {{10.3f, 7.6f, 211.7f, 173.2f}, {230.5f, 240.25f, 23.7f, 23.7f}, {240.2f, 20.9f, 60, 150}};
+        float cutArea = 0, wholeArea = 0;
+        auto draw = [&](bool cut) {
+            UIDrawList list;
+            UIMeshBuilder mb(list);
+            mb.Quad({0, 0, 320, 320}, {0, 0}, {1, 1}, {0.2f, 0.3f, 0.4f, 1}, nullptr);
+            for (const Rect& q : quads) {
+                if (cut) mb.QuadClipped(q, sprite.uvMin(), sprite.uvMax(), sprite.InkIn(q), {1, 1, 1, 0.9f}, placed.texture.get());
+                else mb.Quad(q, sprite.uvMin(), sprite.uvMax(), {1, 1, 1, 0.9f}, placed.texture.get());
+            }
+            (cut ? cutArea : wholeArea) = list.Area();
+            Renderer::SubmitUI(list);
+            Pixels px;
+            EXPECT_TRUE(Renderer::ReadPixels(px.w, px.h, px.rgba));
+            Renderer::FinishFrame();
+            return px;
+        };
+        Pixels want = draw(false), got = draw(true);
+        ASSERT_EQ(want.rgba.size(), got.rgba.size());
+        int differing = 0;
+        for (size_t i = 0; i < want.rgba.size(); ++i) differing += std::abs(int(want.rgba[i]) - int(got.rgba[i])) > 1;
+        EXPECT_EQ(differing, 0) << desc;
+        EXPECT_LT(cutArea, wholeArea - 0.2f * (wholeArea - 320 * 320)) << desc;
     }
     Renderer::Shutdown();
 }
