@@ -8,10 +8,13 @@
 //     cubes  the instanced reference: 2,000 lit cubes and a line of text
 //   interleaved over 9 rounds. *_ms are medians of the rounds' block
 //   medians; ratio_cubes and ratio_clear are medians of the rounds' game /
-//   reference. Figures that do not depend on the machine's load: draw calls,
-//   triangles, overdraw (average shaded fragments per pixel, one counted
-//   frame of each per round) and game_ui_px (pixels the interface's
-//   triangles cover, overlaps counted each time).
+//   reference. game_cpu_ms and cubes_cpu_ms: medians of the calling
+//   thread's CPU time per frame (software GL shades vertices and bins
+//   triangles there before its raster threads start). Figures that do not
+//   depend on the machine's load: draw calls, triangles, overdraw (average
+//   shaded fragments per pixel, one counted frame of each per round) and
+//   game_ui_px (pixels the interface's triangles cover, overlaps counted
+//   each time).
 //   BM_PeakMemory/0, /1: peak resident memory of the game's drawn run (the
 //     program itself, 900 frames with the bot: menu into the run) and of the
 //     cube reference drawn for as many frames, each a child process of this
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -59,11 +63,22 @@ void Finish() {
     if (finish) finish();
 }
 
-// Milliseconds of `frame`, finished on the GPU.
-double Timed(const std::function<void()>& frame) {
+// CPU milliseconds this thread has used so far.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// Milliseconds of `frame`, finished on the GPU; `cpuMs` gets the calling
+// thread's CPU time in it (update, render preparation and the driver's work
+// on this thread, which software GL does before it rasterises).
+double Timed(const std::function<void()>& frame, double& cpuMs) {
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = ThreadCpuMs();
     frame();
     Finish();
+    cpuMs = ThreadCpuMs() - c0;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -76,11 +91,18 @@ double Counted(const std::function<void()>& frame) {
 }
 
 struct Series {
-    std::vector<double> blockMs, overdraw, drawCalls, triangles, uiPixels;
-    std::vector<double> frameMs;  // of the current block
+    std::vector<double> blockMs, blockCpuMs, overdraw, drawCalls, triangles, uiPixels;
+    std::vector<double> frameMs, cpuMs;  // of the current block
+    void Time(const std::function<void()>& frame) {
+        double cpu = 0;
+        frameMs.push_back(Timed(frame, cpu));
+        cpuMs.push_back(cpu);
+    }
     void EndBlock() {
         blockMs.push_back(Median(frameMs));
+        blockCpuMs.push_back(Median(cpuMs));
         frameMs.clear();
+        cpuMs.clear();
     }
     void Count() {
         drawCalls.push_back(up::Renderer::lastFrameStats().drawCalls);
@@ -121,7 +143,7 @@ void BM_DrawnFrame(benchmark::State& state) {
         for (int round = 0; round < kRounds; ++round) {
             for (int i = 0; i < kBlock; ++i) {
                 if (!untilMoving()) break;
-                game.frameMs.push_back(Timed(gameFrame));
+                game.Time(gameFrame);
                 game.Count();
             }
             if (untilMoving()) game.overdraw.push_back(Counted(gameFrame));
@@ -132,7 +154,7 @@ void BM_DrawnFrame(benchmark::State& state) {
                 auto refFrame = [&] { up::bench::DrawReferenceFrame(*scene, [&window] { window.Swap(); }); };
                 refFrame();  // uploads
                 for (int i = 0; i < kBlock; ++i) {
-                    series->frameMs.push_back(Timed(refFrame));
+                    series->Time(refFrame);
                     series->Count();
                 }
                 series->overdraw.push_back(Counted(refFrame));
@@ -148,6 +170,8 @@ void BM_DrawnFrame(benchmark::State& state) {
     state.counters["game_ms"] = Median(game.blockMs);
     state.counters["cubes_ms"] = Median(cubes.blockMs);
     state.counters["clear_ms"] = Median(clear.blockMs);
+    state.counters["game_cpu_ms"] = Median(game.blockCpuMs);
+    state.counters["cubes_cpu_ms"] = Median(cubes.blockCpuMs);
     state.counters["ratio_cubes"] = Median(toCubes);
     state.counters["ratio_clear"] = Median(toClear);
     state.counters["game_draws"] = Median(game.drawCalls);
