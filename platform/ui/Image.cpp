@@ -115,6 +115,7 @@ bool HasBorder(const SpritePtr& s) {
 }  // namespace
 
 void Image::Populate(UIMeshBuilder& mb, const RectTransform& rt) {
+    if (sprite) sprite->Place();
     Rect r = rt.rect();
     Texture* tex = sprite ? sprite->texture.get() : texture.get();
     Vector2 uv0 = sprite ? sprite->uvMin() : Vector2(0, 0);
@@ -204,6 +205,7 @@ bool Image::PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float
         return false;  // a partly drawn image has no whole box to blur
     }
     if (box.width <= 0 || box.height <= 0) return true;  // nothing drawn, no shadow
+    sprite->Place();  // its shadow goes next to it
     SpritePtr soft = SoftShadowSprite::Get(corner, blur, sprite->texture.get());
     if (!soft) return false;
     const float reach = SoftShadowSprite::Reach(blur);

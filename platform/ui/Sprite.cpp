@@ -17,6 +17,7 @@
 
 #include "platform/content/InstantiateContext.h"
 #include "platform/core/Host.h"
+#include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/SpriteGenerator.h"
@@ -97,7 +98,55 @@ void Sprite::Survey(const std::vector<uint8_t>& px) const {
     ink_ = left < right ? Rect{float(left), float(h - bottom), float(right - left), float(bottom - top)} : Rect{0, 0, 0, 0};
 }
 
+// A generated image not on a page yet: the text of its description (what
+// it is drawn from, and the image cache's key) and, when the cache does not
+// keep it, the image itself.
+struct Sprite::Unplaced {
+    std::string text;
+    std::string shown;     // the description's file, for messages
+    GeneratedImage image;  // empty when SpriteImageCache keeps it or nothing is drawn
+};
+
+// The image `u` goes onto its page with: the one it kept, else the image
+// cache's, else drawn again from its description. Without pixels kept (a
+// headless run) only its size counts, and it comes out clear.
+GeneratedImage Sprite::ImageOf(const Unplaced& u, const Rect& size) {
+    const int w = int(size.width), h = int(size.height);
+    auto fits = [w, h](const GeneratedImage& img) {
+        return img.width == w && img.height == h && img.rgba.size() == size_t(w) * size_t(h) * 4;
+    };
+    if (fits(u.image)) return u.image;
+    GeneratedImage img;
+    if (Texture::keepsPixels()) {
+        if (SpriteImageCache::Find(u.text, img) && fits(img)) return img;
+        nlohmann::json j;
+        std::string error;
+        if (ParseContentJson(u.text, u.shown, j, error) && SpriteGenerator::Generate(j, img, error) && fits(img)) {
+            SpriteImageCache::Keep(u.text, img);
+            return img;
+        }
+        Log::ErrorOnce("sprite-redraw:" + u.shown, u.shown + ": drawn at load but not when first shown (" +
+                                                       (error.empty() ? "another size" : error) + "); it shows clear");
+    }
+    img = GeneratedImage{};
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    return img;
+}
+
+void Sprite::Place() {
+    if (!unplaced_) return;
+    std::shared_ptr<const Unplaced> u = std::move(unplaced_);
+    unplaced_.reset();
+    GeneratedImage img = ImageOf(*u, rect);
+    SpriteAtlas::Placement placed = SpriteAtlas::Add(img.width, img.height, img.rgba.data());
+    texture = std::move(placed.texture);
+    rect = placed.rect;
+}
+
 std::vector<uint8_t> Sprite::Pixels() const {
+    if (unplaced_) return ImageOf(*unplaced_, rect).rgba;
     std::vector<uint8_t> out;
     if (!texture || texture->pixels().empty()) return out;
     int tw = texture->width(), th = texture->height();
@@ -282,18 +331,23 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
             genError = std::move(ahead.error);
         } else {
             ok = SpriteGenerator::Generate(j, img, genError);
+            if (ok) SpriteImageCache::Keep(text, img);
         }
         if (!ok) {
             error = shown + ": " + genError;
             return nullptr;
         }
-        SpriteAtlas::Placement placed = SpriteAtlas::Add(img.width, img.height, img.rgba.data());
         sprite = std::make_shared<Sprite>();
         sprite->name = name;
-        sprite->texture = std::move(placed.texture);
-        sprite->rect = placed.rect;
+        sprite->rect = {0, 0, float(img.width), float(img.height)};  // placed when first drawn
         sprite->border = img.border;
         sprite->cornerRadius = img.cornerRadius;
+        auto unplaced = std::make_shared<Unplaced>();
+        unplaced->text = text;
+        unplaced->shown = shown;
+        // An image the cache keeps is read again when first drawn; else it waits here.
+        if (Texture::keepsPixels() && !SpriteImageCache::On()) unplaced->image = img;
+        sprite->unplaced_ = std::move(unplaced);
     } else if (j.contains("texture") && j["texture"].is_string()) {
         std::string texName = j["texture"].get<std::string>();
         if (texName.rfind("texture:", 0) == 0) texName = texName.substr(8);
@@ -321,7 +375,7 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& contentDir, const s
         return nullptr;
     }
     // Worked out now, from the image at hand: an atlas page gives up its CPU
-    // copy once it is drawn.
+    // copy once it is drawn, and an unplaced sprite may keep no image.
     sprite->Survey(generated ? img.rgba : sprite->Pixels());
     if (generated) ContentStore::Current().Remember(path, sprite, text);
     return sprite;

@@ -17,6 +17,7 @@
 namespace up {
 
 class Texture;
+struct GeneratedImage;
 
 class Sprite {
 public:
@@ -38,7 +39,7 @@ public:
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, const std::string& name = "");
 
     std::string name;
-    std::shared_ptr<Texture> texture;
+    std::shared_ptr<Texture> texture;  // empty until placed (see Place)
     Rect rect;                   // pixels of the texture, origin bottom-left
     Vector4 border{0, 0, 0, 0};  // 9-slice insets in pixels: left, bottom, right, top
     // A generated white box with round corners (roundedRect, circle): their
@@ -46,12 +47,21 @@ public:
     // copy; -1 for any other image.
     float cornerRadius = -1;
 
+    // A generated sprite goes onto an atlas page when it is first drawn, not
+    // when it loads: a session draws few of the interface's images (one
+    // vehicle's icon, the rivals' flags), and the pages hold only those. Until
+    // then `texture` is empty and `rect` is the image's size at (0, 0); its
+    // border, corner radius and CentreOpaque are known from the load. What
+    // draws a sprite calls this first; a no-op for a placed sprite.
+    void Place();
+
     // Texture coordinates of the rect's lower-left and upper-right corners.
     Vector2 uvMin() const;
     Vector2 uvMax() const;
     float aspect() const { return rect.height > 0 ? rect.width / rect.height : 1.0f; }
-    // The sprite's own pixels (its rect of the texture), rows from the top
-    // down, 4 bytes a pixel; empty for a render texture or no texture.
+    // The sprite's own pixels (its rect of the texture, or the image it will
+    // be placed with), rows from the top down, 4 bytes a pixel; empty for a
+    // render texture or no texture.
     std::vector<uint8_t> Pixels() const;
     // True when every pixel of the 9-slice centre, and the one next to it all
     // round (what filtering at its edges reads), is fully opaque. Worked out
@@ -74,6 +84,9 @@ private:
     mutable int centreOpaque_ = -1;  // -1 not known yet, else 0 / 1
     mutable Rect ink_;
     mutable bool inkKnown_ = false;
+    struct Unplaced;
+    static GeneratedImage ImageOf(const Unplaced& u, const Rect& size);
+    std::shared_ptr<const Unplaced> unplaced_;  // set until Place
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

@@ -63,10 +63,14 @@ bool Allocate(Shelves& p, int w, int h, int limit, int& x, int& y) {
 // size (the sprites drawn from it hold texture coordinates of that size).
 int Limit(const Texture& page) { return page.pixelsReleased() ? page.height() : SpriteAtlas::kPageHeight; }
 
+uint64_t g_grown = 0;  // SpriteAtlas::growCount
+
 // Adds rows to the top of a page so that it is at least `rows` high. Sprites
-// count from the bottom-left, so their rects stay where they were.
+// count from the bottom-left, so their rects stay where they were (their
+// texture coordinates do not).
 void Grow(Texture& page, int rows) {
     if (rows <= page.height()) return;
+    ++g_grown;
     int height = std::min(SpriteAtlas::kPageHeight, (rows + kGrowRows - 1) / kGrowRows * kGrowRows);
     const std::vector<uint8_t>& old = page.pixels();
     if (old.empty()) {  // pixels not kept: only the size moves
@@ -176,6 +180,8 @@ bool SpriteAtlas::WhiteUV(const Texture* page, Vector2& uv) {
     uv = kUIPlainUV;
     return true;
 }
+
+uint64_t SpriteAtlas::growCount() { return g_grown; }
 
 void SpriteAtlas::Reset() {
     P() = Packer{};

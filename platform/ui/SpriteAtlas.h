@@ -40,6 +40,10 @@ public:
     // Texture coordinate of the centre of `page`'s white block, or false when
     // `page` is not an atlas page.
     static bool WhiteUV(const Texture* page, Vector2& uv);
+    // How many times a page has grown taller in this process. Texture
+    // coordinates worked out from a page before it grew point at stale
+    // places: a pass that placed sprites and saw this change builds again.
+    static uint64_t growCount();
     // Drops the current page (its sprites keep it alive); the next Add opens a fresh one.
     static void Reset();
 };

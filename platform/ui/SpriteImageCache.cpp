@@ -86,6 +86,8 @@ void SpriteImageCache::SetFolder(const std::string& folder) {
     g_folder = (fs::path(folder) / build).string();
 }
 
+bool SpriteImageCache::On() { return !g_folder.empty(); }
+
 bool SpriteImageCache::Find(const std::string& descriptionText, GeneratedImage& out) {
     const std::string file = FileFor(descriptionText);
     if (file.empty()) return false;

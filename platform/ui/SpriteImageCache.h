@@ -19,6 +19,8 @@ public:
     // kept there and have not written to for a day. Empty: keeps none (the
     // default). A folder that cannot be made leaves the cache off.
     static void SetFolder(const std::string& folder);
+    // Whether images are kept (a usable folder was given).
+    static bool On();
     // The image kept for a description with this text; false when there is
     // none or the file is damaged (it is then drawn and kept again).
     static bool Find(const std::string& descriptionText, GeneratedImage& out);

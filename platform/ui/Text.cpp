@@ -107,7 +107,8 @@ void Text::Glyphs(UIMeshBuilder& mb, const RectTransform& rt, float blur) {
                 Log::ErrorOnce("ui.text.sprite." + gameObject().name, msg);
                 continue;
             }
-            const Sprite& s = *sprites[size_t(g.sprite)];
+            Sprite& s = *sprites[size_t(g.sprite)];
+            s.Place();
             const Rect icon{origin.x, origin.y, g.iconSize.x, g.iconSize.y};
             mb.QuadClipped(icon, s.uvMin(), s.uvMax(), s.InkIn(icon), {1, 1, 1, color.a}, s.texture.get());
             continue;

@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIMeshBuilder.h"
@@ -349,6 +350,7 @@ void Label(UIMeshBuilder& mb, Font& font, const std::string& text, const Rect& b
 
 // A 9-sliced sprite with corners `corner` pixels wide (a plain rect without the sprite).
 void SlicedQuad(UIMeshBuilder& mb, const SpritePtr& s, const Rect& r, float corner, Color c) {
+    if (s) s->Place();
     if (!s || !s->texture || s->border.x <= 0) {
         mb.Quad(r, {0, 0}, {1, 1}, c, nullptr);
         return;
@@ -367,6 +369,7 @@ void SlicedQuad(UIMeshBuilder& mb, const SpritePtr& s, const Rect& r, float corn
 }
 
 void SpriteQuad(UIMeshBuilder& mb, const SpritePtr& s, const Rect& r, Color c) {
+    if (s) s->Place();
     if (s) mb.Quad(r, s->uvMin(), s->uvMax(), c, s->texture.get());
     else mb.Quad(r, {0, 0}, {1, 1}, c, nullptr);
 }
@@ -447,14 +450,15 @@ void UISystem::Build(Scene& scene, Vector2 screenPixels, UIDrawList& out) {
     Canvas::SetScreenSize(screenPixels);
     for (UIButton* b : UIButton::ActiveButtons()) b->ApplyTint();
     LayoutPass pass;
-    // A font atlas cleared in the middle leaves earlier glyphs pointing at
-    // stale places: build again (the second pass finds everything cached).
+    // A font atlas cleared in the middle, or a sprite page grown by sprites
+    // placed on their first draw, leaves earlier quads pointing at stale
+    // places: build again (the second pass finds everything in place).
     for (int attempt = 0; attempt < 2; ++attempt) {
-        uint64_t clears = Font::clearCount();
+        uint64_t clears = Font::clearCount(), grown = SpriteAtlas::growCount();
         out.Clear();
         UIMeshBuilder mb(out);
         for (Canvas* c : SceneCanvases(scene)) DrawTree(mb, c->transform(), 1.0f);
-        if (Font::clearCount() == clears) break;
+        if (Font::clearCount() == clears && SpriteAtlas::growCount() == grown) break;
     }
 }
 

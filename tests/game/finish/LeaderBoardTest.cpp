@@ -64,9 +64,11 @@ TEST_F(LeaderBoardTest, SceneBoardHasAtLeastTwelveDistinctLoadedFlags) {
     ASSERT_GE(lb->countries.size(), 12u);
     std::set<uint64_t> pictures;  // FNV-1a of each flag's pixels
     for (const auto& flag : lb->countries) {
-        ASSERT_TRUE(flag && flag->texture);
+        ASSERT_TRUE(flag);
+        const std::vector<uint8_t> px = flag->Pixels();  // drawn, whether or not on a page yet
+        ASSERT_FALSE(px.empty());
         uint64_t h = 1469598103934665603ull;
-        for (uint8_t b : flag->Pixels()) h = (h ^ b) * 1099511628211ull;
+        for (uint8_t b : px) h = (h ^ b) * 1099511628211ull;
         pictures.insert(h);
     }
     EXPECT_EQ(pictures.size(), lb->countries.size()) << "no two flags alike";

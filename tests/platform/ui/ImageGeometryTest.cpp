@@ -519,7 +519,6 @@ TEST(ImageGeometry, EveryContentSpriteLoads) {
         std::string error;
         SpritePtr s = Sprite::LoadAsset(test::kContent, name, error);
         ASSERT_TRUE(s) << name << ": " << error;
-        ASSERT_TRUE(s->texture);
         const std::vector<uint8_t> px = s->Pixels();
         int w = int(s->rect.width), h = int(s->rect.height);
         // Something drawn, clear in the corner.
