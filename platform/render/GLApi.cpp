@@ -13,6 +13,7 @@ bool GLApi::Load(void* (*getProc)(const char*), std::string& error) {
     }
     UP_GL_FUNCTIONS(UP_GL_LOAD)
 #undef UP_GL_LOAD
+    DepthRangef = reinterpret_cast<PFNGLDEPTHRANGEFPROC>(getProc("glDepthRangef"));
     return true;
 }
 

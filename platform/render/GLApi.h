@@ -89,6 +89,8 @@ struct GLApi {
 #define UP_GL_DECLARE(type, name) type name = nullptr;
     UP_GL_FUNCTIONS(UP_GL_DECLARE)
 #undef UP_GL_DECLARE
+    // Optional (GLES 3.0, GL 4.1 or ARB_ES2_compatibility): null without it.
+    PFNGLDEPTHRANGEFPROC DepthRangef = nullptr;
 
     // Resolves every entry point; false with the first missing name in `error`.
     bool Load(void* (*getProc)(const char*), std::string& error);

@@ -179,7 +179,8 @@ bool GLDevice::Init(RenderSurface::ProcLoader loader, bool gles, std::string& er
     gl.BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo_);
     SetVertexPointers();
-    // Interface: UIVertex {vec2 position, vec2 uv, Color}.
+    // Interface: UIVertex {vec2 position, vec2 uv, Color, float layer}; the
+    // layer comes in as a_Normal.x.
     gl.BindVertexArray(uiVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
@@ -190,6 +191,8 @@ bool GLDevice::Init(RenderSurface::ProcLoader loader, bool gles, std::string& er
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
     gl.EnableVertexAttribArray(3);
     gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UIVertex, layer)));
     gl.BindVertexArray(0);
 
     ShaderLibrary::UIShader(uiShader_);
@@ -644,8 +647,8 @@ void UploadGlobals(GLuint ubo, const FramePlan& plan, const CameraPlan& cp, int 
 
 // Clears what the camera asks for; the window's first camera always clears
 // colour too, so nothing of the previous frame shows. A counted camera clears
-// its counts to zero.
-void ClearCamera(const CameraPlan& cp, bool& screenCleared, bool counted) {
+// its counts to zero. True when the depth was cleared.
+bool ClearCamera(const CameraPlan& cp, bool& screenCleared, bool counted) {
     GLbitfield clear = 0;
     if (cp.clear == CameraClearFlags::SolidColor || cp.clear == CameraClearFlags::Skybox) {
         if (counted) gl.ClearColor(0, 0, 0, 0);
@@ -663,6 +666,7 @@ void ClearCamera(const CameraPlan& cp, bool& screenCleared, bool counted) {
         gl.DepthMask(GL_TRUE);
         gl.Clear(clear);
     }
+    return (clear & GL_DEPTH_BUFFER_BIT) != 0;
 }
 
 }  // namespace
@@ -795,7 +799,8 @@ bool GLDevice::Draw(const DrawBatch& b, bool counted) {
     return true;
 }
 
-void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& stats) {
+void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& stats, const UIDrawList* opaqueFirst) {
+    if (opaqueFirst && !drawsOpaqueFirst()) opaqueFirst = nullptr;
     CollectGarbage();
     currentMaterial_ = nullptr;
     gl.BindVertexArray(0);
@@ -810,7 +815,12 @@ void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& st
         if (!BindCameraTarget(cp, screen, w, h)) continue;
         const bool counted = countOverdraw_ && !cp.target;
         UploadGlobals(ubo_, plan, cp, w, h);
-        ClearCamera(cp, screenCleared, counted);
+        const bool depthCleared = ClearCamera(cp, screenCleared, counted);
+        if (opaqueFirst) {
+            // The interface's opaque rects in front, the scene behind them.
+            if (!cp.target && depthCleared) DrawOpaqueRects(*opaqueFirst, screen, stats);
+            gl.DepthRangef(cp.target ? 0.0f : kSceneNearDepth, 1.0f);
+        }
         gl.Enable(GL_DEPTH_TEST);
         for (const DrawBatch& b : cp.batches) {
             if (!Draw(b, counted)) continue;
@@ -818,6 +828,7 @@ void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& st
             stats.triangles += b.triangles;
         }
     }
+    if (opaqueFirst) gl.DepthRangef(0.0f, 1.0f);
     if (!screenCleared) {
         // No camera draws to the window: show black rather than stale pixels.
         BindWindow(screen);
@@ -829,58 +840,6 @@ void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& st
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.Viewport(0, 0, screen.x, screen.y);
     CheckErrors("scene");
-}
-
-void GLDevice::DrawUI(const UIDrawList& list, const std::vector<uint32_t>& indices,
-                      const std::vector<UIDrawRange>& ranges, glm::ivec2 screen, RenderStats& stats) {
-    if (ranges.empty() || list.vertices.empty()) return;
-    BindWindow(screen);
-    gl.BindVertexArray(uiVao_);
-    UploadStream(uiVbo_, GL_ARRAY_BUFFER, list.vertices.data(), list.vertices.size() * sizeof(UIVertex), uiVboCap_);
-    UploadStream(uiIbo_, GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t), uiIboCap_);
-    // The counting program while counting; else plain ranges draw with the
-    // untextured variant, the rest with the textured program.
-    Shader& textured = countOverdraw_ ? DerivedShader(uiShader_, Derived::Counting) : uiShader_;
-    Shader& plain = countOverdraw_ ? textured : DerivedShader(uiShader_, Derived::Untextured);
-    const float sz[4] = {float(screen.x), float(screen.y), 0, 0};
-    const Shader* bound = nullptr;
-    auto use = [&](Shader& program) {
-        if (bound == &program) return true;
-        if (!EnsureProgram(program)) return false;
-        UseProgram(program);
-        gl.Uniform4fv(&program == &uiShader_ ? uiScreenLoc_ : gl.GetUniformLocation(program.gpu.object, "u_Screen"), 1,
-                      sz);
-        bound = &program;
-        return true;
-    };
-    gl.Disable(GL_DEPTH_TEST);
-    gl.DepthMask(GL_FALSE);
-    gl.Disable(GL_CULL_FACE);
-    gl.Enable(GL_BLEND);
-    if (countOverdraw_) gl.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
-    else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const UIDrawRange& r : ranges) {
-        if (r.hasScissor) {
-            gl.Enable(GL_SCISSOR_TEST);
-            gl.Scissor(r.scissor.x, r.scissor.y, std::max(0, r.scissor.width), std::max(0, r.scissor.height));
-        } else {
-            gl.Disable(GL_SCISSOR_TEST);
-        }
-        if (!use(r.plain ? plain : textured)) continue;
-        if (!r.plain) BindTexture(0, r.texture);
-        gl.BindVertexArray(uiVao_);
-        gl.DrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
-                        reinterpret_cast<void*>(size_t(r.first) * sizeof(uint32_t)));
-        stats.drawCalls++;
-        stats.uiDrawCalls++;
-        stats.triangles += int(r.count / 3);
-    }
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.Disable(GL_BLEND);
-    gl.BindVertexArray(0);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    currentMaterial_ = nullptr;
-    CheckErrors("interface");
 }
 
 bool GLDevice::ShowOverdraw(glm::ivec2 screen, double& averagePerPixel) {

@@ -27,13 +27,26 @@ class Texture;
 
 class GLDevice {
 public:
+    // Window depth where the scene begins while an interface's opaque rects
+    // are drawn first: the interface's layers take the depths in front of it
+    // (layer L at kSceneNearDepth * (1 - L / kUIOpaqueLayers)).
+    static constexpr float kSceneNearDepth = 0.125f;
+
     bool Init(RenderSurface::ProcLoader loader, bool gles, std::string& error);
     void Shutdown(bool keepImages);
 
-    void Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& stats);
-    // Interface geometry: `indices` into the list's vertices, drawn as `ranges` (UIBatcher's).
+    // With `opaqueFirst`, its opaque rects (UIDrawList) go into the window
+    // after each clear of its depth, and the window's cameras draw behind
+    // them; the list must then be drawn next with `overOpaque`.
+    void Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& stats, const UIDrawList* opaqueFirst = nullptr);
+    // Interface geometry: `indices` into the list's vertices, drawn as `ranges`
+    // (UIBatcher's). `overOpaque`: the list's opaque rects were drawn before
+    // the scene (Execute), so each vertex is tested against their depth.
     void DrawUI(const UIDrawList& list, const std::vector<uint32_t>& indices, const std::vector<UIDrawRange>& ranges,
-                glm::ivec2 screen, RenderStats& stats);
+                glm::ivec2 screen, RenderStats& stats, bool overOpaque = false);
+    // Whether Execute can draw an interface's opaque rects first (the driver
+    // sets a depth range).
+    bool drawsOpaqueFirst() const;
     bool ReadScreen(glm::ivec2 screen, std::vector<uint8_t>& rgba);
     bool ReadTarget(RenderTexture& rt, std::vector<uint8_t>& rgba);
     // Deletes GL objects of assets destroyed since the last call.
@@ -77,6 +90,11 @@ private:
     // Binds the window, or the count target at the window's size while counting.
     void BindWindow(glm::ivec2 screen);
     bool Draw(const DrawBatch& b, bool counted);
+    // The opaque rects of `list`, unblended at their layers' depths (GLDeviceInterface.cpp).
+    void DrawOpaqueRects(const UIDrawList& list, glm::ivec2 screen, RenderStats& stats);
+    // Binds the interface's program `program` for the window at `screen`;
+    // `layered`: vertices take their layer's depth, with `layerOffset` added.
+    bool UseInterfaceProgram(Shader& program, glm::ivec2 screen, bool layered, float layerOffset);
     // Programs derived from a shader, built once each: Counting has the
     // counting fragment stage; Untextured both stages with UP_NO_MAIN_TEX.
     enum class Derived { Counting, Untextured };
@@ -89,6 +107,8 @@ private:
     uint32_t uiVbo_ = 0, uiIbo_ = 0, uiVao_ = 0;
     size_t instanceCap_ = 0, dynVboCap_ = 0, dynIboCap_ = 0, uiVboCap_ = 0, uiIboCap_ = 0;
     Shader uiShader_;
+    std::vector<UIOpaqueRect> opaqueRects_;  // DrawOpaqueRects' rects and quads, kept for their storage
+    std::vector<UIVertex> opaqueVertices_;
     int uiScreenLoc_ = -1;
     uint32_t currentProgram_ = 0;
     const Material* currentMaterial_ = nullptr;

@@ -28,6 +28,7 @@ struct State {
     std::vector<UIDrawRange> uiRanges;
     RenderStats current, last;
     bool frameOpen = false;
+    bool scenePending = false;  // RenderFrame's plan is not drawn yet (FlushScene)
     bool showStats = false;
     bool showOverdraw = false;
     glm::ivec2 screen{540, 960};
@@ -47,12 +48,32 @@ void BeginFrameIfNeeded() {
     s.current = {};
 }
 
-void DrawList(const UIDrawList& list) {
+// Draws the scene planned by RenderFrame, if it waits; `opaqueFirst` (may be
+// null) is the interface list drawn next, whose opaque rects go in first.
+// True when they did.
+bool FlushScene(const UIDrawList* opaqueFirst = nullptr) {
+    State& s = S();
+    if (!s.scenePending || !s.device) return false;
+    s.scenePending = false;
+    if (opaqueFirst && (opaqueFirst->opaque.empty() || !s.device->drawsOpaqueFirst())) opaqueFirst = nullptr;
+    RenderStats counted;
+    s.device->Execute(s.plan, s.screen, counted, opaqueFirst);
+    s.current.drawCalls += counted.drawCalls;
+    s.current.uiDrawCalls += counted.uiDrawCalls;
+    s.current.triangles += counted.triangles;
+    s.current.uiPixels += counted.uiPixels;
+    return opaqueFirst != nullptr;
+}
+
+// `canvas`: the interface over the scene, whose opaque rects may be drawn
+// before it; else an overlay over everything.
+void DrawList(const UIDrawList& list, bool canvas) {
     State& s = S();
     if (!s.device) return;
     BeginFrameIfNeeded();
+    const bool overOpaque = FlushScene(canvas ? &list : nullptr);
     UIBatcher::Batch(list, s.uiIndices, s.uiRanges);
-    s.device->DrawUI(list, s.uiIndices, s.uiRanges, s.screen, s.current);
+    s.device->DrawUI(list, s.uiIndices, s.uiRanges, s.screen, s.current, overOpaque);
     s.current.uiPixels += list.Area();
 }
 
@@ -97,6 +118,7 @@ bool Renderer::Init(RenderSurface& surface, std::string& error) {
 void Renderer::Shutdown(bool keepImages) {
     State& s = S();
     if (!s.device) return;
+    s.scenePending = false;
     s.device->Shutdown(keepImages);
     s.device.reset();
     s.surface = nullptr;
@@ -113,10 +135,8 @@ void Renderer::RenderFrame(Scene& scene) {
     glm::ivec2 size = s.surface->drawableSize();
     if (size.x > 0 && size.y > 0) s.screen = size;
     FramePlanner::Build(scene, s.plan);
-    RenderStats counted;
-    s.device->Execute(s.plan, s.screen, counted);
-    s.current.drawCalls += counted.drawCalls;
-    s.current.triangles += counted.triangles;
+    // Drawn when the interface comes (its opaque parts first) or the frame ends.
+    s.scenePending = true;
     s.current.sceneBatches += s.plan.stats.sceneBatches;
     s.current.renderers += s.plan.stats.renderers;
     s.current.culled += s.plan.stats.culled;
@@ -125,13 +145,14 @@ void Renderer::RenderFrame(Scene& scene) {
     s.current.cameras += s.plan.stats.cameras;
 }
 
-void Renderer::SubmitUI(const UIDrawList& list) { DrawList(list); }
-void Renderer::SubmitOverlay(const UIDrawList& list) { DrawList(list); }
+void Renderer::SubmitUI(const UIDrawList& list) { DrawList(list, true); }
+void Renderer::SubmitOverlay(const UIDrawList& list) { DrawList(list, false); }
 
 void Renderer::FinishFrame() {
     State& s = S();
     if (!s.device) return;
     BeginFrameIfNeeded();
+    FlushScene();
     auto now = std::chrono::steady_clock::now();
     if (s.lastFinish.time_since_epoch().count() != 0) {
         float ms = std::chrono::duration<float, std::milli>(now - s.lastFinish).count();
@@ -185,6 +206,7 @@ void Renderer::SetScreenSize(int width, int height) {
 bool Renderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     State& s = S();
     if (!s.device) return false;
+    FlushScene();
     width = s.screen.x;
     height = s.screen.y;
     return s.device->ReadScreen(s.screen, rgba);
@@ -192,6 +214,7 @@ bool Renderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
 
 bool Renderer::ReadPixels(RenderTexture& rt, std::vector<uint8_t>& rgba) {
     State& s = S();
+    FlushScene();
     return s.device && s.device->ReadTarget(rt, rgba);
 }
 

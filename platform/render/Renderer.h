@@ -3,6 +3,10 @@
 //   Renderer::SubmitUI(list);       // interface, drawn over the scene
 //   Renderer::SubmitOverlay(list);  // e.g. the test-ad overlay, over everything
 //   window.Swap();                  // calls Renderer::FinishFrame
+// RenderFrame plans the scene; its draws go to GL with the next SubmitUI,
+// after that list's opaque rects (UIDrawList), so that the scene is not
+// shaded where the interface covers it opaquely, or at the next other call
+// (SubmitOverlay, FinishFrame, ReadPixels) when no interface comes.
 // Renderer::Init(surface) runs once after the window exists. Without Init
 // (headless runs) every call returns at once and no GL is touched.
 // Scene drawing: renderers are collected, culled against each camera's view

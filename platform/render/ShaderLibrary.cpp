@@ -1,5 +1,7 @@
 #include "platform/render/ShaderLibrary.h"
 
+#include "platform/render/UIDrawList.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/Types.h"
 #include "platform/render/Shader.h"
@@ -269,14 +271,21 @@ void main() {
 
 // ---- Interface: pixel positions, no world block use --------------------------
 
+static_assert(kUIOpaqueLayers == 8192, "the interface vertex stage divides by it");
+
+// The vertex's layer (UIVertex::layer) comes in a_Normal.x. With a depth for
+// layer 0 (u_Screen.w), layer L lies at that depth x (1 - L / 8192) (the
+// interface's opaque rects drawn before the scene, GLDevice).
 const char* kUIVertex = R"(
-uniform vec4 u_Screen;   // width, height in pixels
+uniform vec4 u_Screen;   // width, height in pixels; offset added to the layer; depth of layer 0, 0 for none
 #ifndef UP_NO_MAIN_TEX
 out vec2 v_UV;
 #endif
 out vec4 v_Color;
 void main() {
-    gl_Position = vec4(a_Position.xy / u_Screen.xy * 2.0 - 1.0, 0.0, 1.0);
+    float layer = clamp(a_Normal.x + u_Screen.z, 0.0, 8192.0);
+    float z = u_Screen.w > 0.0 ? u_Screen.w * (1.0 - layer / 8192.0) * 2.0 - 1.0 : 0.0;
+    gl_Position = vec4(a_Position.xy / u_Screen.xy * 2.0 - 1.0, z, 1.0);
 #ifndef UP_NO_MAIN_TEX
     v_UV = a_UV;
 #endif

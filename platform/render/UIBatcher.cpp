@@ -180,4 +180,35 @@ void UIBatcher::Batch(const UIDrawList& list, std::vector<uint32_t>& indices, st
     }
 }
 
+void UIBatcher::VisibleOpaque(const std::vector<UIOpaqueRect>& rects, std::vector<UIOpaqueRect>& out) {
+    out.clear();
+    std::vector<UIOpaqueRect> pieces, next;
+    for (size_t i = rects.size(); i-- > 0;) {
+        pieces.assign(1, rects[i]);
+        // Less every later rect: what is left of a piece is up to four bands
+        // round the cover, edges on the cover's own, so every pixel is in
+        // exactly one of them or the cover.
+        for (size_t j = i + 1; j < rects.size() && !pieces.empty(); ++j) {
+            const UIOpaqueRect& c = rects[j];
+            next.clear();
+            for (const UIOpaqueRect& p : pieces) {
+                if (c.x0 >= p.x1 || c.x1 <= p.x0 || c.y0 >= p.y1 || c.y1 <= p.y0) {
+                    next.push_back(p);
+                    continue;
+                }
+                const float y0 = std::max(p.y0, c.y0), y1 = std::min(p.y1, c.y1);
+                auto band = [&](float x0, float by0, float x1, float by1) {
+                    if (x1 > x0 && by1 > by0) next.push_back({x0, by0, x1, by1, p.color, p.layer});
+                };
+                band(p.x0, p.y0, p.x1, y0);              // below
+                band(p.x0, y1, p.x1, p.y1);              // above
+                band(p.x0, y0, std::max(p.x0, c.x0), y1);  // left
+                band(std::min(p.x1, c.x1), y0, p.x1, y1);  // right
+            }
+            pieces.swap(next);
+        }
+        out.insert(out.end(), pieces.begin(), pieces.end());
+    }
+}
+
 }  // namespace up

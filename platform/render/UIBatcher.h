@@ -35,6 +35,11 @@ public:
     // draw per group, in drawing order. Commands that reach past the list's
     // indices are left out (logged once).
     static void Batch(const UIDrawList& list, std::vector<uint32_t>& indices, std::vector<UIDrawRange>& ranges);
+
+    // The parts of the list's opaque rects that no later one covers, so that
+    // drawing them shades each pixel once: a rect of a cross, or a panel
+    // under another, gives way to what is painted over it.
+    static void VisibleOpaque(const std::vector<UIOpaqueRect>& rects, std::vector<UIOpaqueRect>& out);
 };
 
 }  // namespace up

@@ -3,6 +3,13 @@
 // blending (premultiplied off: src_alpha, one_minus_src_alpha) and an
 // orthographic projection where (0,0) is the bottom-left pixel corner and
 // (width,height) the top-right, matching Pointer coordinates.
+//
+// Opaque parts: the list may also name rects that it paints in one plain
+// opaque colour (`opaque`), each with the layer of the graphic that paints
+// it. The renderer may draw those first, before the scene, writing a depth
+// that orders them by layer and lies in front of all the scene; the scene and
+// every part of the list on a layer at or below them is then not shaded
+// there, and the picture is the same.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +27,21 @@ struct UIVertex {
     Vector2 position;  // pixels, origin bottom-left
     Vector2 uv;        // texture coordinates, (0,0) = bottom-left of the image, (1,1) = top-right
     Color color;       // multiplies the texture sample (straight alpha)
+    float layer = 0;   // drawing order of the graphic that made it (UIDrawList::layers), 0 when not counted
 };
+
+// A rect of window pixels (origin bottom-left) that the graphic of `layer`
+// paints in `color`, alpha 1, covering each pixel whose centre lies inside;
+// nothing drawn later on a lower or the same layer shows there.
+struct UIOpaqueRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Color color;
+    float layer = 0;
+};
+
+// Layers an opaque rect may have (1 .. kUIOpaqueLayers - 1): the depth steps
+// the renderer gives them. Vertices beyond share the last layer.
+inline constexpr int kUIOpaqueLayers = 8192;
 
 // Texture coordinate of plain geometry: below and left of the texture, so a
 // clamped texture reads its bottom-left texel there, which every interface
@@ -51,6 +72,8 @@ struct UIDrawList {
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;  // index into `vertices`
     std::vector<UIDrawCommand> commands;
+    std::vector<UIOpaqueRect> opaque;  // in drawing order; see the file's comment
+    int layers = 0;                    // graphics given a layer so far
 
     // Pixels covered by the triangles, each counted (overlaps add up, scissors
     // ignored): what the list costs to shade.
@@ -69,6 +92,8 @@ struct UIDrawList {
         vertices.clear();
         indices.clear();
         commands.clear();
+        opaque.clear();
+        layers = 0;
     }
 };
 

@@ -17,6 +17,10 @@ class UIMeshBuilder;
 struct OpaqueArea {
     Rect rects[2];
     int count = 0;
+    // True when the rects show `color` itself (colour modifiers aside): the
+    // graphic's image is plain white there.
+    bool plain = false;
+    Color color;
 };
 
 class Graphic : public Component {

@@ -162,6 +162,7 @@ Rect Image::SimpleRect(const RectTransform& rt) const {
 
 bool Image::OpaqueInterior(const RectTransform& rt, OpaqueArea& out) const {
     out.count = 0;
+    out.plain = false;
     if (type != ImageType::Sliced || !fillCenter || !HasBorder(sprite) || color.a < 1.0f) return false;
     float xs[4], ys[4];
     SliceEdges(*sprite, pixelsPerUnitMultiplier, rt.rect(), xs, ys);
@@ -177,6 +178,8 @@ bool Image::OpaqueInterior(const RectTransform& rt, OpaqueArea& out) const {
         };
         add(lo + Vector2(k0.x, r * k0.y), hi - Vector2(k1.x, r * k1.y));  // between the corners, side to side
         add(lo + Vector2(r * k0.x, k0.y), hi - Vector2(r * k1.x, k1.y));  // and top to bottom
+        out.plain = true;
+        out.color = color;
         return out.count > 0;
     }
     if (!sprite->CentreOpaque()) return false;

@@ -15,7 +15,7 @@ Color UIMeshBuilder::Final(Color c) const {
 
 uint32_t UIMeshBuilder::Vertex(Vector2 local, Vector2 uv, Color c) {
     glm::vec3 p = matrix * glm::vec3(local + offset, 1.0f);
-    list_.vertices.push_back({Vector2(p), uv, c});
+    list_.vertices.push_back({Vector2(p), uv, c, layer});
     return uint32_t(list_.vertices.size() - 1);
 }
 
@@ -124,6 +124,20 @@ void UIMeshBuilder::Fan(const Vector2* points, const Vector2* uvs, int count, Co
     for (int i = 1; i + 1 < count; ++i)
         list_.indices.insert(list_.indices.end(), {base, base + uint32_t(i), base + uint32_t(i + 1)});
     Command(tex, first);
+}
+
+void UIMeshBuilder::OpaqueRect(const Rect& r, Color c) {
+    const Color fc = Final(c);
+    if (fc.a < 1.0f || overrideColor || layer < 1 || layer >= float(kUIOpaqueLayers)) return;
+    const float eps = 1e-5f * (std::abs(matrix[0][0]) + std::abs(matrix[1][1]));
+    if (std::abs(matrix[0][1]) > eps || std::abs(matrix[1][0]) > eps) return;  // rotated
+    Vector2 a = Vector2(matrix * glm::vec3(r.min() + offset, 1)), b = Vector2(matrix * glm::vec3(r.max() + offset, 1));
+    Vector2 mn = glm::min(a, b) + Vector2(0.5f), mx = glm::max(a, b) - Vector2(0.5f);
+    if (hasScissor) {
+        mn = glm::max(mn, Vector2(float(scissor.x), float(scissor.y)));
+        mx = glm::min(mx, Vector2(float(scissor.x + scissor.width), float(scissor.y + scissor.height)));
+    }
+    if (mx.x > mn.x && mx.y > mn.y) list_.opaque.push_back({mn.x, mn.y, mx.x, mx.y, fc, layer});
 }
 
 float UIMeshBuilder::pixelsPerUnit() const {

@@ -27,6 +27,7 @@ public:
     Color overrideWith;
     bool hasScissor = false;  // geometry from now on is cut to `scissor` (window pixels)
     UIRect scissor;
+    float layer = 0;          // given to every vertex (UIVertex::layer)
     // Drop shadows under an opaque graphic: quads leave out what falls inside
     // the holes (local units, without `offset`), which what is drawn next
     // covers opaquely; the picture is the same with fewer shaded pixels.
@@ -42,6 +43,15 @@ public:
     void QuadClipped(const Rect& r, Vector2 uvMin, Vector2 uvMax, const Rect& clip, Color c, Texture* tex);
     // A convex polygon as a fan from its first point; uv given per point.
     void Fan(const Vector2* points, const Vector2* uvs, int count, Color c, Texture* tex);
+
+    // Starts the next graphic's layer: its vertices and opaque rects come after all before.
+    void NextLayer() { layer = float(++list_.layers); }
+    // Names `r` (local units, offset added) as painted by this layer in `c`
+    // with the colour modifiers of the moment: shrunk by half a pixel and cut
+    // to the scissor, so that it holds only pixels the graphic surely covers.
+    // Left out unless `c` stays fully opaque, the element is unrotated and
+    // the layer has a depth step.
+    void OpaqueRect(const Rect& r, Color c);
 
     // Pixels per local unit along the element's axes (0 for a collapsed scale).
     float pixelsPerUnit() const;

@@ -232,6 +232,7 @@ bool OpaqueCover(Transform& next, float alpha, OpaqueArea& out) {
 // what the graphic itself, drawn over them, hides.
 void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const std::vector<Shadow*>& shadows,
                  const OpaqueArea* cover) {
+    mb.NextLayer();
     mb.tint = g.tint;
     OpaqueArea coverLocal;
     if (cover)
@@ -271,6 +272,9 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const s
     holesOf(coverLocal);
     g.Populate(mb, rt);
     mb.holeCount = 0;
+    OpaqueArea painted;
+    if (g.OpaqueInterior(rt, painted) && painted.plain)
+        for (int i = 0; i < painted.count; ++i) mb.OpaqueRect(painted.rects[i], painted.color);
     mb.tint = {1, 1, 1, 1};
 }
 

@@ -127,6 +127,64 @@ TEST_P(RenderGL, InterfaceMergesNeighboursAndHonoursScissor) {
     Renderer::FinishFrame();
 }
 
+// An interface list whose opaque rects are drawn before the scene leaves
+// the same picture as the list alone, layer order kept (a translucent quad
+// under a panel is hidden, one over it shows, a rect of a later layer wins),
+// while the wall behind the panel and what lies under it are not shaded.
+TEST_P(RenderGL, InterfaceOpaqueRectsDrawnFirstKeepThePictureAndSpareWhatTheyHide) {
+    Scene scene;
+    AddCamera(scene, Color(0.1f, 0.1f, 0.3f));
+    auto material = std::make_shared<Material>(Shader::Find("Unlit"));
+    material->SetColor(Color(0.9f, 0.6f, 0.2f));
+    auto* wall = scene.CreateGameObject("Wall")->AddComponent<MeshRenderer>();
+    wall->mesh = std::make_shared<Mesh>(MeshBuilder::Box());
+    wall->SetSharedMaterial(material);
+    wall->transform().SetPosition({0, 0, 10});
+    wall->transform().SetLocalScale({100, 100, 1});
+
+    auto white = Texture::White();
+    UIDrawList list;
+    auto layered = [&](float x0, float y0, float x1, float y1, Color c, bool opaque) {
+        const float layer = float(++list.layers);
+        size_t first = list.vertices.size();
+        Quad(list, x0, y0, x1, y1, white.get(), c);
+        for (size_t i = first; i < list.vertices.size(); ++i) list.vertices[i].layer = layer;
+        if (opaque) list.opaque.push_back({x0 + 0.5f, y0 + 0.5f, x1 - 0.5f, y1 - 0.5f, c, layer});
+    };
+    layered(0, 0, 90, 120, Color(1, 0, 0, 0.5f), false);      // under the panel
+    layered(20, 20, 140, 100, Color(0, 0.8f, 0.3f, 1), true);  // the panel
+    layered(100, 40, 160, 60, Color(0, 0, 1, 0.5f), false);    // over it
+    layered(40, 30, 70, 90, Color(1, 1, 1, 1), true);          // a face on the panel
+    layered(30, 50, 80, 70, Color(0.2f, 0.2f, 0.2f, 1), true);  // and a bar across that face
+
+    auto frame = [&](bool opaqueFirst, bool count) {
+        UIDrawList l = list;
+        if (!opaqueFirst) l.opaque.clear();
+        Renderer::SetOverdrawView(count);
+        Renderer::RenderFrame(scene);
+        Renderer::SubmitUI(l);
+        std::vector<uint8_t> px = count ? std::vector<uint8_t>{} : Read();
+        Renderer::FinishFrame();
+        Renderer::SetOverdrawView(false);
+        return px;
+    };
+    std::vector<uint8_t> want = frame(false, false), got = frame(true, false);
+    ASSERT_EQ(want.size(), got.size());
+    int differing = 0;
+    for (size_t i = 0; i < want.size(); ++i) differing += std::abs(int(want[i]) - int(got[i])) > 1;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(Screen(got, 120, 50).b, 100) << "the quad over the panel shows";
+    EXPECT_LT(Screen(got, 25, 50).r, Screen(want, 10, 50).r) << "the red quad is hidden under the panel";
+
+    frame(false, true);
+    const double plain = Renderer::lastFrameStats().overdraw;
+    frame(true, true);
+    const double first = Renderer::lastFrameStats().overdraw;
+    // The panel's 120 x 80 pixels: wall and red quad spared (less the panel's
+    // rim that stays), each pixel shaded once.
+    EXPECT_LT(first, plain - 0.5 * (120.0 * 80.0) / (kW * kH)) << plain << " -> " << first;
+}
+
 TEST_P(RenderGL, CameraDrawsIntoRenderTexture) {
     Scene scene;
     AddCamera(scene, Color::Black());

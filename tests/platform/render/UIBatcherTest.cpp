@@ -149,4 +149,40 @@ TEST(UIBatcher, CommandPastTheIndexListIsLeftOut) {
 }
 
 }  // namespace
+// Opaque rects cut by the later ones they lie under: every pixel centre that
+// any rect covers is in exactly one piece, of the latest rect covering it.
+TEST(UIBatcher, VisibleOpaquePiecesCoverEachPixelOnceWithTheTopmostLayer) {
+    struct Case {
+        const char* desc;
+        std::vector<UIOpaqueRect> rects;  // colour unused
+    };
+    const Case cases[] = {
+        {"a cross", {{10, 20.5f, 50, 40.5f, {}, 1}, {20.5f, 10, 40.5f, 50, {}, 1}}},
+        {"a panel under a smaller one and a strip across both",
+         {{0, 0, 60, 60, {}, 1}, {10.5f, 10.5f, 50.5f, 50.5f, {}, 2}, {-5, 28, 70, 33, {}, 3}}},
+        {"apart and edge to edge", {{0, 0, 10, 10, {}, 1}, {10, 0, 20, 10, {}, 2}, {40, 40, 45, 45, {}, 3}}},
+        {"a later rect inside an earlier one and one hiding it all", {{5, 5, 15, 15, {}, 2}, {0, 0, 30, 30, {}, 4}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<UIOpaqueRect> pieces;
+        UIBatcher::VisibleOpaque(c.rects, pieces);
+        auto in = [](const UIOpaqueRect& r, float x, float y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; };
+        for (float y = -10.5f; y < 75; y += 1)
+            for (float x = -10.5f; x < 75; x += 1) {
+                float top = 0;
+                for (const UIOpaqueRect& r : c.rects)
+                    if (in(r, x, y)) top = r.layer;  // later rects are drawn over
+                int covering = 0;
+                float layer = 0;
+                for (const UIOpaqueRect& p : pieces)
+                    if (in(p, x, y)) {
+                        ++covering;
+                        layer = p.layer;
+                    }
+                ASSERT_EQ(covering, top > 0 ? 1 : 0) << c.desc << " at " << x << ", " << y;
+                ASSERT_EQ(layer, top) << c.desc << " at " << x << ", " << y;
+            }
+    }
+}
+
 }  // namespace up

@@ -415,6 +415,32 @@ TEST(ImageGeometry, AnOpaqueFaceDrawnNextHidesTheLipUnderIt) {
         const Rect lip = Rect::MinMax({170, 372}, {370, 572});  // 8 pixels below the face
         EXPECT_EQ(underFace, !c.covered) << "a lip triangle under the face's opaque cross";
         EXPECT_NEAR(lipArea, c.covered ? AreaOutside(lip, across, upDown) : Area(lip), 1.0f);
+
+        // The rects the renderer may draw before the scene: the face's same
+        // cross at the face's layer (that of its vertices), above the lip's,
+        // unless the face may show what lies under it.
+        const bool faceOpaque = c.faceAlpha == 1 && c.faceTint == 1 && c.groupAlpha == 1 && c.faceRotation == 0 && !c.faceInactive;
+        std::vector<UIOpaqueRect> faceRects;
+        float lipLayer = 0;
+        for (const UIOpaqueRect& r : l.opaque) {
+            if (r.color == Color(1, 1, 1, 1)) faceRects.push_back(r);
+            else if (r.color == Color(0, 0, 1, 1)) lipLayer = r.layer;
+        }
+        EXPECT_GT(lipLayer, 0);
+        ASSERT_EQ(faceRects.size(), faceOpaque ? 2u : 0u);
+        if (!faceOpaque) continue;
+        for (const UIOpaqueRect& r : faceRects) {
+            const Rect& want = &r == &faceRects[0] ? across : upDown;
+            EXPECT_NEAR(r.x0, want.x, 1e-3f);
+            EXPECT_NEAR(r.y0, want.y, 1e-3f);
+            EXPECT_NEAR(r.x1, want.x + want.width, 1e-3f);
+            EXPECT_NEAR(r.y1, want.y + want.height, 1e-3f);
+        }
+        EXPECT_EQ(faceRects[0].layer > lipLayer, !c.faceFirst);
+        for (const UIVertex& v : l.vertices)
+            if (v.color == Color(1, 1, 1, 1)) {
+                EXPECT_EQ(v.layer, faceRects[0].layer);
+            }
     }
 }
 
