@@ -16,6 +16,7 @@ RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransfor
 bool Graphic::HitTest(Vector2 local, const RectTransform& rt) const { return rt.rect().Contains(local); }
 
 bool Graphic::OpaqueInterior(const RectTransform&, OpaqueArea&) const { return false; }
+bool Graphic::PlainInterior(const RectTransform&, OpaqueArea&) const { return false; }
 
 bool Graphic::PopulateSoftShadow(UIMeshBuilder&, const RectTransform&, float) { return false; }
 

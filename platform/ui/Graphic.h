@@ -42,6 +42,10 @@ public:
     // modifiers aside (false when there is none): what draws under them
     // cannot show.
     virtual bool OpaqueInterior(const RectTransform& rt, OpaqueArea& out) const;
+    // Rects in local units where the graphic shows its colour itself, at
+    // whatever alpha (its image is opaque white there), with `out.plain` set
+    // and that colour; false when there is none.
+    virtual bool PlainInterior(const RectTransform& rt, OpaqueArea& out) const;
     // A soft drop shadow of this graphic blurred by `blur` local units, as
     // one copy in the builder's colour and offset of the moment; false when
     // the graphic has no such copy (the shadow is then made of faint offset

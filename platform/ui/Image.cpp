@@ -160,28 +160,37 @@ Rect Image::SimpleRect(const RectTransform& rt) const {
     return preserveAspect && sprite ? FitAspect(rt.rect(), sprite->aspect(), rt.pivot) : rt.rect();
 }
 
+bool Image::PlainInterior(const RectTransform& rt, OpaqueArea& out) const {
+    out.count = 0;
+    out.plain = false;
+    if (type != ImageType::Sliced || !fillCenter || !HasBorder(sprite) || sprite->cornerRadius < 0) return false;
+    const Vector4& b = sprite->border;
+    if (b.x <= 0 || b.y <= 0 || b.z <= 0 || b.w <= 0) return false;
+    float xs[4], ys[4];
+    SliceEdges(*sprite, pixelsPerUnitMultiplier, rt.rect(), xs, ys);
+    // A white box: opaque but for its corners' arcs and the outermost pixel
+    // all round, which filtering blends with what lies outside.
+    const float r = sprite->cornerRadius;
+    const Vector2 k0{(xs[1] - xs[0]) / b.x, (ys[1] - ys[0]) / b.y}, k1{(xs[3] - xs[2]) / b.z, (ys[3] - ys[2]) / b.w};
+    const Vector2 lo{xs[0], ys[0]}, hi{xs[3], ys[3]};
+    auto add = [&](Vector2 mn, Vector2 mx) {
+        if (mx.x > mn.x && mx.y > mn.y) out.rects[out.count++] = Rect::MinMax(mn, mx);
+    };
+    add(lo + Vector2(k0.x, r * k0.y), hi - Vector2(k1.x, r * k1.y));  // between the corners, side to side
+    add(lo + Vector2(r * k0.x, k0.y), hi - Vector2(r * k1.x, k1.y));  // and top to bottom
+    out.plain = true;
+    out.color = color;
+    return out.count > 0;
+}
+
 bool Image::OpaqueInterior(const RectTransform& rt, OpaqueArea& out) const {
     out.count = 0;
     out.plain = false;
     if (type != ImageType::Sliced || !fillCenter || !HasBorder(sprite) || color.a < 1.0f) return false;
+    const Vector4& b = sprite->border;
+    if (sprite->cornerRadius >= 0 && b.x > 0 && b.y > 0 && b.z > 0 && b.w > 0) return PlainInterior(rt, out);
     float xs[4], ys[4];
     SliceEdges(*sprite, pixelsPerUnitMultiplier, rt.rect(), xs, ys);
-    const Vector4& b = sprite->border;
-    if (sprite->cornerRadius >= 0 && b.x > 0 && b.y > 0 && b.z > 0 && b.w > 0) {
-        // A white box: opaque but for its corners' arcs and the outermost
-        // pixel all round, which filtering blends with what lies outside.
-        const float r = sprite->cornerRadius;
-        const Vector2 k0{(xs[1] - xs[0]) / b.x, (ys[1] - ys[0]) / b.y}, k1{(xs[3] - xs[2]) / b.z, (ys[3] - ys[2]) / b.w};
-        const Vector2 lo{xs[0], ys[0]}, hi{xs[3], ys[3]};
-        auto add = [&](Vector2 mn, Vector2 mx) {
-            if (mx.x > mn.x && mx.y > mn.y) out.rects[out.count++] = Rect::MinMax(mn, mx);
-        };
-        add(lo + Vector2(k0.x, r * k0.y), hi - Vector2(k1.x, r * k1.y));  // between the corners, side to side
-        add(lo + Vector2(r * k0.x, k0.y), hi - Vector2(r * k1.x, k1.y));  // and top to bottom
-        out.plain = true;
-        out.color = color;
-        return out.count > 0;
-    }
     if (!sprite->CentreOpaque()) return false;
     out.rects[0] = Rect::MinMax({xs[1], ys[1]}, {xs[2], ys[2]});
     out.count = out.rects[0].width > 0 && out.rects[0].height > 0 ? 1 : 0;

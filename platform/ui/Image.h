@@ -40,6 +40,9 @@ public:
     // box, the cross of the bands between its corners (less the anti-aliased
     // rim); of another sprite whose centre cell is opaque, that cell.
     bool OpaqueInterior(const RectTransform& rt, OpaqueArea& out) const override;
+    // Of a Sliced generated round-cornered box, the cross of OpaqueInterior
+    // at any colour alpha.
+    bool PlainInterior(const RectTransform& rt, OpaqueArea& out) const override;
     // A plain (Simple or Sliced) image of a round-cornered box: one blurred
     // box of its shape (SoftShadowSprite).
     bool PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float blur) override;

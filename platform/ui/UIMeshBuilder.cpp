@@ -126,9 +126,10 @@ void UIMeshBuilder::Fan(const Vector2* points, const Vector2* uvs, int count, Co
     Command(tex, first);
 }
 
-void UIMeshBuilder::OpaqueRect(const Rect& r, Color c) {
+void UIMeshBuilder::OpaqueRect(const Rect& r, Color c, bool overPrevious) {
     const Color fc = Final(c);
-    if (fc.a < 1.0f || overrideColor || layer < 1 || layer >= float(kUIOpaqueLayers)) return;
+    if (fc.a <= 0 || (fc.a < 1.0f && !overPrevious) || overrideColor || layer < 1 || layer >= float(kUIOpaqueLayers))
+        return;
     const float eps = 1e-5f * (std::abs(matrix[0][0]) + std::abs(matrix[1][1]));
     if (std::abs(matrix[0][1]) > eps || std::abs(matrix[1][0]) > eps) return;  // rotated
     Vector2 a = Vector2(matrix * glm::vec3(r.min() + offset, 1)), b = Vector2(matrix * glm::vec3(r.max() + offset, 1));
@@ -137,7 +138,25 @@ void UIMeshBuilder::OpaqueRect(const Rect& r, Color c) {
         mn = glm::max(mn, Vector2(float(scissor.x), float(scissor.y)));
         mx = glm::min(mx, Vector2(float(scissor.x + scissor.width), float(scissor.y + scissor.height)));
     }
-    if (mx.x > mn.x && mx.y > mn.y) list_.opaque.push_back({mn.x, mn.y, mx.x, mx.y, fc, layer});
+    if (mx.x <= mn.x || mx.y <= mn.y) return;
+    if (fc.a >= 1.0f) {
+        list_.opaque.push_back({mn.x, mn.y, mx.x, mx.y, fc, layer});
+        return;
+    }
+    // Blended over the colour below as an 8-bit blender does it: the window
+    // stores 8 bits a channel, and each product is rounded on its own.
+    auto byte = [](float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    auto product = [](float x, float y) { return std::round(x * y / 255.0f); };
+    const float alpha8 = byte(fc.a);
+    auto blend = [&](float src, float dst) { return (product(byte(src), alpha8) + product(byte(dst), 255 - alpha8)) / 255.0f; };
+    const size_t count = list_.opaque.size();
+    for (size_t i = count; i-- > 0 && list_.opaque[i].layer == layer - 1;) {
+        const UIOpaqueRect below = list_.opaque[i];
+        const Vector2 a0 = glm::max(mn, Vector2(below.x0, below.y0)), a1 = glm::min(mx, Vector2(below.x1, below.y1));
+        if (a1.x <= a0.x || a1.y <= a0.y) continue;
+        const Color over{blend(fc.r, below.color.r), blend(fc.g, below.color.g), blend(fc.b, below.color.b), 1};
+        list_.opaque.push_back({a0.x, a0.y, a1.x, a1.y, over, layer});
+    }
 }
 
 float UIMeshBuilder::pixelsPerUnit() const {

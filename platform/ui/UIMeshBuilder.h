@@ -49,9 +49,11 @@ public:
     // Names `r` (local units, offset added) as painted by this layer in `c`
     // with the colour modifiers of the moment: shrunk by half a pixel and cut
     // to the scissor, so that it holds only pixels the graphic surely covers.
-    // Left out unless `c` stays fully opaque, the element is unrotated and
-    // the layer has a depth step.
-    void OpaqueRect(const Rect& r, Color c);
+    // A translucent `c` counts where it lies over an opaque rect of the layer
+    // just before (`overPrevious`: nothing else was drawn since), as the one
+    // colour the two make there. Left out when rotated, and on layers with
+    // no depth step.
+    void OpaqueRect(const Rect& r, Color c, bool overPrevious = false);
 
     // Pixels per local unit along the element's axes (0 for a collapsed scale).
     float pixelsPerUnit() const;

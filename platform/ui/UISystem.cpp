@@ -272,9 +272,12 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const s
     holesOf(coverLocal);
     g.Populate(mb, rt);
     mb.holeCount = 0;
+    // Where it paints a plain colour: opaque, or over the one opaque colour
+    // that the graphic drawn just before left there (its shadows aside).
     OpaqueArea painted;
-    if (g.OpaqueInterior(rt, painted) && painted.plain)
-        for (int i = 0; i < painted.count; ++i) mb.OpaqueRect(painted.rects[i], painted.color);
+    const bool ownShadow = std::any_of(shadows.begin(), shadows.end(), [](Shadow* sh) { return sh->enabled(); });
+    if (g.PlainInterior(rt, painted))
+        for (int i = 0; i < painted.count; ++i) mb.OpaqueRect(painted.rects[i], painted.color, !ownShadow);
     mb.tint = {1, 1, 1, 1};
 }
 

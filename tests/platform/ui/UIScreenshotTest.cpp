@@ -11,6 +11,11 @@
 
 #include "DemoMenu.h"
 #include "platform/core/Host.h"
+#include "UITestScene.h"
+#include "platform/content/InstantiateContext.h"
+#include "platform/ui/Shadow.h"
+#include "platform/ui/Image.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSurface.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -74,6 +79,24 @@ struct Pixels {
         return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1};
     }
 };
+
+// One frame: `scene`'s cameras when given, then `list`; the window's pixels.
+Pixels DrawFrame(const UIDrawList& list, Scene* scene = nullptr) {
+    if (scene) Renderer::RenderFrame(*scene);
+    Renderer::SubmitUI(list);
+    Pixels px;
+    EXPECT_TRUE(Renderer::ReadPixels(px.w, px.h, px.rgba));
+    Renderer::FinishFrame();
+    return px;
+}
+
+// Channels more than one level apart.
+int Differing(const Pixels& a, const Pixels& b) {
+    EXPECT_EQ(a.rgba.size(), b.rgba.size());
+    int n = 0;
+    for (size_t i = 0; i < std::min(a.rgba.size(), b.rgba.size()); ++i) n += std::abs(int(a.rgba[i]) - int(b.rgba[i])) > 1;
+    return n;
+}
 
 void ExpectNear(Color got, Color want, const char* where) {
     EXPECT_NEAR(got.r, want.r, 0.06f) << where;
@@ -222,19 +245,64 @@ TEST(UIScreenshot, AQuadCutToItsSpritesInkDrawsTheSamePixels) {
                 else mb.Quad(q, sprite.uvMin(), sprite.uvMax(), {1, 1, 1, 0.9f}, placed.texture.get());
             }
             (cut ? cutArea : wholeArea) = list.Area();
-            Renderer::SubmitUI(list);
-            Pixels px;
-            EXPECT_TRUE(Renderer::ReadPixels(px.w, px.h, px.rgba));
-            Renderer::FinishFrame();
-            return px;
+            return DrawFrame(list);
         };
-        Pixels want = draw(false), got = draw(true);
-        ASSERT_EQ(want.rgba.size(), got.rgba.size());
-        int differing = 0;
-        for (size_t i = 0; i < want.rgba.size(); ++i) differing += std::abs(int(want.rgba[i]) - int(got.rgba[i])) > 1;
-        EXPECT_EQ(differing, 0) << desc;
+        EXPECT_EQ(Differing(draw(false), draw(true)), 0) << desc;
         EXPECT_LT(cutArea, wholeArea - 0.2f * (wholeArea - 320 * 320)) << desc;
     }
+    Renderer::Shutdown();
+}
+
+// Buttons as the game builds them, drawn over a scene: a lip, a face, a
+// translucent shine on the face and an icon over it, beside a bar whose
+// translucent track lies on a white rim, and a translucent panel with a
+// shadow. Drawn with the list's opaque rects first (the shine and the track
+// as the one colour they make over what lies under them) the picture is the
+// one the list alone draws.
+TEST(UIScreenshot, OpaqueRectsDrawnBeforeTheSceneKeepTheInterfacesPicture) {
+    OffscreenSurface surface;
+    std::string error;
+    if (!surface.Open(540, 960, error)) GTEST_SKIP() << "no GL window here: " << error;
+    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
+    Renderer::SetScreenSize(540, 960);
+
+    test::UITestScene ui;
+    auto* cam = ui.scene.CreateGameObject("Camera")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0.3f, 0.5f, 0.2f);
+    SpritePtr rounded = AssetCache<Sprite>::Get("RoundedRect", error), pill = AssetCache<Sprite>::Get("Pill", error);
+    SpritePtr coin = AssetCache<Sprite>::Get("Coin", error);
+    ASSERT_TRUE(rounded && pill && coin) << error;
+    auto image = [&](const char* name, Transform* parent, Vector2 size, Vector2 pos, SpritePtr sprite, Color c) {
+        GameObject* go = ui.Element(name, parent, {.5f, .5f}, size, pos);
+        Image* img = go->AddComponent<Image>();
+        img->sprite = std::move(sprite);
+        img->type = img->sprite == coin ? ImageType::Simple : ImageType::Sliced;
+        img->color = c;
+        return img;
+    };
+    GameObject* button = ui.Element("Button", nullptr, {.5f, .5f}, {400, 400}, {-200, -300});
+    image("Lip", &button->transform(), {400, 400}, {0, -16}, rounded, Color(0.1f, 0.5f, 0.2f, 1));
+    Image* face = image("Face", &button->transform(), {400, 400}, {0, 0}, rounded, Color(0.3f, 0.85f, 0.4f, 1));
+    image("Shine", &face->transform(), {360, 180}, {0, 90}, rounded, Color(1, 1, 1, 0.16f));
+    image("Icon", &face->transform(), {160, 160}, {0, 0}, coin, Color(1, 1, 1, 1));
+    Image* rim = image("Rim", nullptr, {620, 52}, {0, 500}, pill, Color(1, 1, 1, 1));
+    image("Track", &rim->transform(), {600, 36}, {0, 0}, pill, Color(0.08f, 0.11f, 0.24f, 0.9f));
+    Image* panel = image("Panel", nullptr, {300, 200}, {250, -300}, rounded, Color(0.05f, 0.12f, 0.3f, 0.6f));
+    auto* sh = panel->gameObject().AddComponent<Shadow>();
+    sh->effectColor = {0, 0, 0, 0.4f};
+    sh->effectDistance = {0, -8};
+    image("OverPanel", &panel->transform(), {200, 100}, {0, 0}, rounded, Color(1, 1, 1, 0.5f));
+
+    UIDrawList list;
+    UISystem::Build(ui.scene, ui.screen, list);
+    int composites = 0;
+    for (const UIOpaqueRect& r : list.opaque) composites += r.color != Color(0.3f, 0.85f, 0.4f, 1) && r.color != Color(0.1f, 0.5f, 0.2f, 1) && r.color != Color(1, 1, 1, 1);
+    EXPECT_EQ(composites, 3) << "the shine's cross and the track's band (a pill has no side-to-side one); nothing over the translucent panel";
+
+    UIDrawList alone = list;
+    alone.opaque.clear();
+    EXPECT_EQ(Differing(DrawFrame(alone, &ui.scene), DrawFrame(list, &ui.scene)), 0);
     Renderer::Shutdown();
 }
 
