@@ -63,6 +63,7 @@ std::shared_ptr<Texture> NoiseTexture(int n, const std::vector<float>& values, c
     }
     auto t = Texture::FromPixels(n, n, px.data(), name);
     t->mipmaps = true;  // seen at grazing angles far down the road
+    t->readable = false;  // only drawn: the GPU keeps the one copy
     return t;
 }
 
@@ -103,6 +104,7 @@ std::shared_ptr<Texture> MakeAlphaShape(int n, const char* name, F alphaAt) {
         }
     auto t = Texture::FromPixels(n, n, px.data(), name);
     t->wrapMode = WrapMode::Clamp;
+    t->readable = false;  // only drawn: the GPU keeps the one copy
     return t;
 }
 

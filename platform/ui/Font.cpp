@@ -115,8 +115,8 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string& error
     f->lineHeight_ = face->height > 0 ? face->height / upem : f->ascender_ - f->descender_;
 
     // Coverage only (one byte a pixel), drawn as white with that alpha.
-    std::vector<uint8_t> blank(size_t(f->atlasSize_) * f->atlasSize_, 0);
-    f->atlas_ = Texture::FromPixels(f->atlasSize_, f->atlasSize_, blank.data(), "font:" + f->name, TextureFormat::Alpha8);
+    std::vector<uint8_t> blank(size_t(f->atlasWidth_) * f->atlasHeight_, 0);
+    f->atlas_ = Texture::FromPixels(f->atlasWidth_, f->atlasHeight_, blank.data(), "font:" + f->name, TextureFormat::Alpha8);
     f->atlas_->wrapMode = WrapMode::Clamp;
     f->atlas_->mipmaps = false;
     f->atlas_->readable = false;  // only drawn: glyphs rasterised later reach the GPU as regions
@@ -160,11 +160,11 @@ Font::GlyphQuad Font::Glyph(uint32_t cp, float pixelSize, float blur) {
     }
     const Entry& e = it->second;
     if (!e.visible) return q;
-    float b = float(bucket), s = float(atlasSize_);
+    float b = float(bucket), sw = float(atlasWidth_), sh = float(atlasHeight_);
     q.visible = true;
     q.quad = {e.left / b, (e.top - e.h) / b, e.w / b, e.h / b};
-    q.uvMin = {e.x / s, 1.0f - (e.y + e.h) / s};
-    q.uvMax = {(e.x + e.w) / s, 1.0f - e.y / s};
+    q.uvMin = {e.x / sw, 1.0f - (e.y + e.h) / sh};
+    q.uvMax = {(e.x + e.w) / sw, 1.0f - e.y / sh};
     return q;
 }
 
@@ -197,13 +197,13 @@ bool Font::Rasterise(uint32_t index, int bucket, float blur, Entry& out) {
 bool Font::Allocate(int w, int h, int& x, int& y) {
     if (w + kPadding > kMaxAtlas || h + kPadding > kMaxAtlas) return false;
     for (;;) {
-        if (shelfX_ + w + kPadding > atlasSize_) {  // next shelf
+        if (shelfX_ + w + kPadding > atlasWidth_) {  // next shelf
             shelfY_ += shelfH_;
             shelfX_ = 0;
             shelfH_ = 0;
         }
-        if (shelfY_ + h + kPadding <= atlasSize_) break;
-        if (atlasSize_ < kMaxAtlas) Grow();
+        if (shelfY_ + h + kPadding <= atlasHeight_) break;
+        if (atlasWidth_ < kMaxAtlas || atlasHeight_ < kMaxAtlas) Grow();
         else ClearAtlas();
     }
     x = shelfX_ + kPadding / 2;
@@ -213,30 +213,40 @@ bool Font::Allocate(int w, int h, int& x, int& y) {
     return true;
 }
 
+// Twice the area: taller while it is not taller than wide, else wider (a
+// run's glyphs fill about a third of 1024 x 1024). Its glyphs keep their
+// places (rows count from the top), not their texture coordinates: it counts
+// as a clear for frames built across it.
 void Font::Grow() {
-    int n = atlasSize_ * 2;
+    const int w = atlasHeight_ <= atlasWidth_ ? atlasWidth_ : atlasWidth_ * 2;
+    const int h = atlasHeight_ <= atlasWidth_ ? atlasHeight_ * 2 : atlasHeight_;
     if (!Texture::keepsPixels()) {  // nothing to copy: only the size grows
-        atlas_->SetPixels(n, n, nullptr);
-        atlasSize_ = n;
+        atlas_->SetPixels(w, h, nullptr);
+        atlasWidth_ = w;
+        atlasHeight_ = h;
+        ++gClears;
         return;
     }
     if (atlas_->pixelsReleased()) {  // the glyphs are on the GPU only: the bigger atlas starts afresh
-        atlasSize_ = n;
+        atlasWidth_ = w;
+        atlasHeight_ = h;
         ClearAtlas();
         return;
     }
-    std::vector<uint8_t> px(size_t(n) * n, 0);
+    std::vector<uint8_t> px(size_t(w) * h, 0);
     const auto& old = atlas_->pixels();
-    for (int r = 0; r < atlasSize_; ++r)
-        std::copy_n(&old[size_t(r) * atlasSize_], size_t(atlasSize_), &px[size_t(r) * n]);
-    atlas_->SetPixels(n, n, px.data());
-    atlasSize_ = n;
+    for (int r = 0; r < atlasHeight_; ++r)
+        std::copy_n(&old[size_t(r) * atlasWidth_], size_t(atlasWidth_), &px[size_t(r) * w]);
+    atlas_->SetPixels(w, h, px.data());
+    atlasWidth_ = w;
+    atlasHeight_ = h;
+    ++gClears;
 }
 
 void Font::ClearAtlas() {
     glyphs_.clear();
-    std::vector<uint8_t> px(size_t(atlasSize_) * atlasSize_, 0);
-    atlas_->SetPixels(atlasSize_, atlasSize_, px.data());
+    std::vector<uint8_t> px(size_t(atlasWidth_) * atlasHeight_, 0);
+    atlas_->SetPixels(atlasWidth_, atlasHeight_, px.data());
     shelfX_ = shelfY_ = shelfH_ = 0;
     ++generation_;
     ++gClears;

@@ -86,7 +86,8 @@ private:
     std::unordered_map<uint32_t, float> advances_;
     std::unordered_map<uint64_t, Entry> glyphs_;  // (glyph index << 24) | (blur in half bucket pixels << 16) | bucket
     std::shared_ptr<Texture> atlas_;
-    int atlasSize_ = 512;
+    // Pixels; the atlas grows in height, then in width, doubling its area each time.
+    int atlasWidth_ = 512, atlasHeight_ = 512;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     uint64_t generation_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "UITestScene.h"
 #include "platform/render/Texture.h"
@@ -238,14 +239,45 @@ TEST_F(TextLayoutTest, AnAtlasHeldOnlyByTheGpuGrowsByStartingAfresh) {
     ASSERT_TRUE(font->Glyph('A', 40).visible);
     font->atlas()->ReleasePixels(nullptr);  // what the renderer does at the upload
     const uint64_t generation = font->atlasGeneration();
-    const int size = font->atlas()->width();
-    for (int px = 60; font->atlas()->width() == size && px < 400; px += 9)
+    auto area = [this] { return font->atlas()->width() * font->atlas()->height(); };
+    const int size = area();
+    for (int px = 60; area() == size && px < 400; px += 9)
         for (char c = 'A'; c <= 'Z'; ++c) font->Glyph(uint32_t(c), float(px));
-    ASSERT_GT(font->atlas()->width(), size) << "big glyphs should have filled the first atlas";
+    ASSERT_EQ(area(), 2 * size) << "big glyphs should have filled the first atlas, which doubles";
     EXPECT_GT(font->atlasGeneration(), generation) << "quads fetched before the growth are stale";
     EXPECT_FALSE(font->atlas()->pixelsReleased());
     EXPECT_EQ(font->atlas()->pixels().size(), size_t(font->atlas()->width()) * font->atlas()->height());
     EXPECT_TRUE(font->Glyph('A', 40).visible) << "drawn again into the new atlas";
+}
+
+TEST_F(TextLayoutTest, AnAtlasGrowingOnTheCpuKeepsItsGlyphsAndCountsAsAClear) {
+    // Before its first upload the atlas copies its glyphs into the bigger
+    // image: each keeps its pixels, now at other texture coordinates, so a
+    // frame built across the growth must be built again.
+    const Font::GlyphQuad a = font->Glyph('A', 40);
+    ASSERT_TRUE(a.visible);
+    auto coverage = [this](const Font::GlyphQuad& q) {
+        const Texture& t = *font->atlas();
+        const int x0 = int(std::lround(q.uvMin.x * t.width())), x1 = int(std::lround(q.uvMax.x * t.width()));
+        const int top = int(std::lround((1 - q.uvMax.y) * t.height()));
+        const int bottom = int(std::lround((1 - q.uvMin.y) * t.height()));
+        std::vector<uint8_t> out;
+        for (int y = top; y < bottom; ++y)
+            for (int x = x0; x < x1; ++x) out.push_back(t.pixels()[size_t(y) * t.width() + x]);
+        return out;
+    };
+    const std::vector<uint8_t> before = coverage(a);
+    ASSERT_FALSE(before.empty());
+    const uint64_t clears = Font::clearCount();
+    const int w = font->atlas()->width(), h = font->atlas()->height();
+    for (int px = 60; font->atlas()->height() == h && px < 400; px += 9)
+        for (char c = 'A'; c <= 'Z'; ++c) font->Glyph(uint32_t(c), float(px));
+    ASSERT_EQ(font->atlas()->height(), 2 * h) << "it grows taller first";
+    EXPECT_EQ(font->atlas()->width(), w);
+    EXPECT_GT(Font::clearCount(), clears);
+    const Font::GlyphQuad again = font->Glyph('A', 40);
+    EXPECT_NE(again.uvMin.y, a.uvMin.y) << "same rows, another height";
+    EXPECT_EQ(coverage(again), before);
 }
 
 }  // namespace
