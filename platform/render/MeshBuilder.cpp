@@ -53,20 +53,21 @@ struct Builder {
 
 }  // namespace
 
-Mesh MeshBuilder::Box() {
+Mesh MeshBuilder::Box(unsigned hiddenFaces) {
     Builder b;
     const float h = 0.5f;
     // For each face: the outward axis and two in-plane axes (u right, w up as seen from outside).
-    struct Face { Vector3 n, u, w; };
+    struct Face { Vector3 n, u, w; BoxFace bit; };
     const Face faces[6] = {
-        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},   // front (toward -z)
-        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},   // back
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},    // right
-        {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  // left
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},    // top
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},  // bottom
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, kFront},    // toward -z
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, kBack},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, kRight},
+        {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, kLeft},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, kTop},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}, kBottom},
     };
     for (const Face& f : faces) {
+        if (hiddenFaces & f.bit) continue;
         Vector3 c = f.n * h;
         Vector3 p00 = c - f.u * h - f.w * h, p10 = c + f.u * h - f.w * h;
         Vector3 p11 = c + f.u * h + f.w * h, p01 = c - f.u * h + f.w * h;

@@ -42,6 +42,28 @@ bool ReadInt(const Json& j, int lo, int hi, int& out, std::string& why) {
     return true;
 }
 
+bool ReadHiddenFaces(const Json& v, unsigned& out, std::string& why) {
+    static const std::pair<const char*, unsigned> kFaces[] = {
+        {"front", MeshBuilder::kFront}, {"back", MeshBuilder::kBack}, {"right", MeshBuilder::kRight},
+        {"left", MeshBuilder::kLeft},   {"top", MeshBuilder::kTop},   {"bottom", MeshBuilder::kBottom}};
+    why = "expected a list of faces: front, back, right, left, top, bottom";
+    if (!v.is_array()) return false;
+    out = 0;
+    for (const Json& f : v) {
+        if (!f.is_string()) return false;
+        unsigned bit = 0;
+        for (const auto& [name, b] : kFaces)
+            if (f.get<std::string>() == name) bit = b;
+        if (!bit) return false;
+        out |= bit;
+    }
+    if (out == 63) {
+        why = "a Box needs at least one face";
+        return false;
+    }
+    return true;
+}
+
 bool ParsePart(const Json& j, ModelPart& p, std::string& field, std::string& why) {
     if (!j.is_object()) {
         why = "expected an object";
@@ -82,6 +104,8 @@ bool ParsePart(const Json& j, ModelPart& p, std::string& field, std::string& why
                 why = "expected [x, z], integers 1..256";
                 return false;
             }
+        } else if (key == "hide") {
+            if (!ReadHiddenFaces(v, p.hiddenFaces, why)) return false;
         } else if (key == "thickness") {
             if (!v.is_number() || v.get<float>() <= 0 || v.get<float>() > 1) {
                 why = "expected a number above 0 and at most 1";
@@ -92,6 +116,11 @@ bool ParsePart(const Json& j, ModelPart& p, std::string& field, std::string& why
             why = "unknown field";
             return false;
         }
+    }
+    if (p.hiddenFaces && p.shape != PrimitiveShape::Box) {
+        field = "hide";
+        why = "only a Box has faces to hide";
+        return false;
     }
     return true;
 }
@@ -128,7 +157,7 @@ bool Model::Parse(const Json& j, const std::string& file, std::vector<ModelPart>
 
 Mesh Model::Primitive(const ModelPart& p) {
     switch (p.shape) {
-        case PrimitiveShape::Box: return MeshBuilder::Box();
+        case PrimitiveShape::Box: return MeshBuilder::Box(p.hiddenFaces);
         case PrimitiveShape::Cylinder: return MeshBuilder::Cylinder(p.segments);
         case PrimitiveShape::Cone: return MeshBuilder::Cone(p.segments);
         case PrimitiveShape::Sphere: return MeshBuilder::Sphere(p.segments, p.rings);

@@ -61,6 +61,31 @@ TEST(MeshBuilder, PrimitivesAreFlatOutwardAndSized) {
     EXPECT_NEAR(MeshBuilder::Quad().normals()[0].z, -1.0f, 1e-6f);
 }
 
+// A Box with faces left out keeps the others whole: two triangles fewer per
+// hidden face, none of them facing a hidden side.
+TEST(MeshBuilder, BoxLeavesOutHiddenFaces) {
+    struct Case {
+        unsigned hidden;
+        std::vector<Vector3> gone;  // outward normals no triangle may have
+    };
+    const Case cases[] = {
+        {0, {}},
+        {MeshBuilder::kTop | MeshBuilder::kBottom, {{0, 1, 0}, {0, -1, 0}}},
+        {MeshBuilder::kBottom, {{0, -1, 0}}},
+        {MeshBuilder::kFront | MeshBuilder::kLeft | MeshBuilder::kRight, {{0, 0, -1}, {-1, 0, 0}, {1, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hidden);
+        Mesh m = MeshBuilder::Box(c.hidden);
+        EXPECT_EQ(m.triangleCount(), 12 - 2 * int(c.gone.size()));
+        std::vector<int> perNormal(c.gone.size(), 0);
+        const auto& n = m.normals();
+        for (uint32_t i : m.triangles())
+            for (size_t g = 0; g < c.gone.size(); ++g) perNormal[g] += glm::dot(n[i], c.gone[g]) > 0.99f;
+        for (int count : perNormal) EXPECT_EQ(count, 0);
+    }
+}
+
 TEST(Mesh, RecalculateNormalsAveragesSharedVerticesOnly) {
     // A roof of two equal faces meeting at a ridge (vertices 1 and 2), once
     // with shared ridge vertices and once with split ones.
@@ -108,14 +133,14 @@ TEST(Mesh, AppendUnderMirrorKeepsFacesOutward) {
 
 TEST(Model, PartsBecomeOneMeshWithSlotsAndColours) {
     auto j = nlohmann::json::parse(R"({"parts": [
-        {"shape": "Box", "position": [0, 0.5, 0], "color": "#FF0000"},
+        {"shape": "Box", "position": [0, 0.5, 0], "color": "#FF0000", "hide": ["bottom"]},
         {"shape": "Sphere", "position": [0, 2, 0], "scale": [2, 2, 2], "color": "#00FF00", "slot": 2}]})");
     std::vector<ModelPart> parts;
     std::string err;
     ASSERT_TRUE(Model::Parse(j, "models/T.json", parts, err)) << err;
     auto mesh = Model::Build(parts, "T");
     EXPECT_EQ(mesh->subMeshCount(), 3);
-    EXPECT_EQ(mesh->triangles(0).size(), 36u);  // the box
+    EXPECT_EQ(mesh->triangles(0).size(), 30u);  // the box without its bottom
     EXPECT_TRUE(mesh->triangles(1).empty());
     EXPECT_FALSE(mesh->triangles(2).empty());
     EXPECT_EQ(mesh->colors()[mesh->triangles(0)[0]], Color(1, 0, 0));
@@ -141,6 +166,11 @@ TEST(Model, BadFilesNameTheProblem) {
         {R"({"parts": [{"shape": "Box", "size": 1}]})", "parts[0].size: unknown field"},
         {R"({"parts": [{"shape": "Torus", "thickness": 0}]})", "parts[0].thickness"},
         {R"({"parts": [{"shape": "Plane", "divisions": [0, 4]}]})", "parts[0].divisions"},
+        {R"({"parts": [{"shape": "Box", "hide": ["up"]}]})", "parts[0].hide: expected a list of faces"},
+        {R"({"parts": [{"shape": "Box", "hide": "top"}]})", "parts[0].hide: expected a list of faces"},
+        {R"({"parts": [{"shape": "Box", "hide": ["front", "back", "left", "right", "top", "bottom"]}]})",
+         "parts[0].hide: a Box needs at least one face"},
+        {R"({"parts": [{"hide": ["top"], "shape": "Torus"}]})", "parts[0].hide: only a Box has faces to hide"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
