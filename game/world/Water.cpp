@@ -1,5 +1,7 @@
 #include "game/world/Water.h"
 
+#include <algorithm>
+
 #include "game/flow/Manager.h"
 #include "game/player/Movement.h"
 #include "game/player/Ragdoll.h"
@@ -44,6 +46,27 @@ void Water::GenerateWater(float segmentLength, int segmentCount, int waterIndex)
     }
     GenerateMesh(baseYPos, mrWater.Get(), mfWater.Get(), waterMat_);
     GenerateMesh(baseYPos - belowYPosOffset, mrBelow.Get(), mfBelow.Get(), belowMat);
+    // The surface is the ground that hides what the bend lowers beyond its
+    // horizon (the frame planner skips coins and buildings there). Its rows
+    // run straight between the bent heights at their ends, so between them it
+    // lies below the curve the shaders bend by; the declared height is under
+    // that sag, and a unit more for the flight, when the strips follow the
+    // rider and the bend is taken from it.
+    if (MeshRenderer* r = mrWater.Get()) {
+        r->ground = true;
+        r->groundHeight = baseYPos * 2 - RowSag() - 1.0f;
+    }
+}
+
+float Water::RowSag() const {
+    if (!Manager::instance) return 0;
+    float sag = 0;
+    for (int i = 0; i < segmentCount_; ++i) {
+        float z0 = zStartPos + segmentLength_ * float(i), z1 = z0 + segmentLength_;
+        const Manager& m = *Manager::instance;
+        sag = std::max(sag, (m.Bend(z0) + m.Bend(z1)) * 0.5f - m.Bend((z0 + z1) * 0.5f));
+    }
+    return sag;
 }
 
 void Water::GenerateMesh(float yOffset, MeshRenderer* renderer, MeshFilter* holder,

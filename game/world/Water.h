@@ -51,6 +51,10 @@ private:
     // world bend; `yOffset` adds to baseYPos.
     void GenerateMesh(float yOffset, MeshRenderer* renderer, MeshFilter* holder, const std::shared_ptr<Material>& material);
 
+    // How far the surface's straight rows lie below the bent curve between
+    // their ends at most, in world units.
+    float RowSag() const;
+
     // The first ragdoll body of the current vehicle while the rider flies, else null.
     Rigidbody* FlyingHip() const;
 

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/render/BentHorizon.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
@@ -284,9 +285,33 @@ Entry DynamicEntry(EntryKind kind, const Material* mat, float distance, const Co
     return e;
 }
 
+// The horizon of the first ground (MeshRenderer::ground) this camera draws:
+// visible to it, `drawn` (in view), opaque and depth-writing in every slot,
+// and not turned or tilted, so that its box's x-z extent is the ground's
+// rectangle. Inactive without one.
+template <class Drawn>
+BentHorizon GroundHorizon(Scene& scene, const Camera& cam, const Vector3& eye, const WorldBend& bend, Drawn&& drawn) {
+    if (!(bend.curvature > 0)) return {};
+    for (MeshRenderer* mr : RenderList<MeshRenderer>::All()) {
+        if (!mr->ground || !Visible(*mr, scene, cam.cullingMask)) continue;
+        Mesh* mesh = mr->drawnMesh();
+        if (!mesh || mesh->vertexCount() == 0 || mr->sharedMaterials.empty()) continue;
+        bool opaque = true;
+        for (const auto& m : mr->sharedMaterials) opaque = opaque && m && !m->transparent() && m->zWrite;
+        const Matrix4& model = mr->transform().localToWorldMatrix();
+        const bool upright = model[0][1] == 0 && model[0][2] == 0 && model[2][0] == 0 && model[2][1] == 0;
+        const Bounds box = mesh->bounds().Transformed(model);
+        if (!opaque || !upright || !drawn(bend.Bend(box))) continue;
+        const Vector3 lo = box.min(), hi = box.max();
+        return BentHorizon::Over(bend, eye, cam.nearClipPlane, mr->groundHeight, {lo.x, lo.z}, {hi.x, hi.z});
+    }
+    return {};
+}
+
 // 2. Everything the camera sees: one entry per submesh of each visible mesh
 // renderer (boxes bent as the vertex shader bends them, then culled by the
-// frustum and by complete fog), each line and each particle system.
+// frustum, by complete fog and by a ground's horizon), each line and each
+// particle system.
 std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPlan& cp, const WorldBend& bend,
                                  FramePlan& plan, const DepthPass* depthPass) {
     const Frustum frustum(cp.projection * cp.view);
@@ -300,6 +325,9 @@ std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPl
     };
     const Shader* replacement = depthPass ? depthPass->shader : cam.replacementShader.get();
     std::vector<Entry> entries;
+    const BentHorizon horizon = GroundHorizon(scene, cam, cp.position, bend, [&](const Bounds& b) {
+        return frustum.Intersects(b) && !fullyFogged(b);
+    });
 
     for (MeshRenderer* mr : RenderList<MeshRenderer>::All()) {
         if (!Visible(*mr, scene, cam.cullingMask)) continue;
@@ -307,7 +335,7 @@ std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPl
         if (!mesh || mesh->vertexCount() == 0) continue;
         const Matrix4& model = mr->transform().localToWorldMatrix();
         Bounds world = bend.Bend(mesh->bounds().Transformed(model));
-        if (!frustum.Intersects(world) || fullyFogged(world)) {
+        if (!frustum.Intersects(world) || fullyFogged(world) || (!mr->ground && horizon.Hides(world))) {
             plan.stats.culled++;
             continue;
         }

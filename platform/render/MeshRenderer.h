@@ -27,6 +27,14 @@ public:
     std::shared_ptr<Mesh> mesh;                             // null = the MeshFilter's mesh on this object
     std::vector<std::shared_ptr<Material>> sharedMaterials;  // slot i draws sub-mesh i; the last one repeats
     bool castShadows = false;                               // false; no shadows are drawn (kept for content)
+    // An opaque ground that the world bend rolls over a horizon (water, a
+    // plain): its mesh covers the x-z extent of its box and, as drawn, lies
+    // nowhere lower than groundHeight lowered by the bend (world units; the
+    // faces of a bent mesh are straight between their corners and sag under
+    // the curve: declare a height under that sag). The frame planner then
+    // skips renderers wholly hidden behind or under it (BentHorizon).
+    bool ground = false;     // false
+    float groundHeight = 0;  // 0, world units
 
     const std::shared_ptr<Material>& sharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> m);

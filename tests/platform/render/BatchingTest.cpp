@@ -102,6 +102,45 @@ TEST_F(Batching, CullsOutsideTheViewButKeepsWhatTheBendBringsIn) {
     EXPECT_EQ(bent.culled, 1);
 }
 
+TEST_F(Batching, AGroundHidesWhatLiesLowBeyondItsHorizonOnlyWhileItIsDrawnOpaqueAndLevel) {
+    // A camera 3 units over a wide ground the bend rolls over a horizon; a
+    // coin 150 units out lies far under the line of sight over it.
+    Shader::SetGlobalFloat("_Curvature", 0.002f);
+    Shader::SetGlobalFloat("_FlatMargin", 10);
+    Shader::SetGlobalVector("_ReferenceDirection", {0, 0, 1, 0});
+    auto plane = std::make_shared<Mesh>(MeshBuilder::Plane(1, 90));
+    struct Case {
+        const char* what;
+        void (*change)(MeshRenderer& ground, Camera& cam);
+        int culled;
+    };
+    const Case cases[] = {
+        {"an opaque level ground in view", [](MeshRenderer&, Camera&) {}, 1},
+        {"not marked as ground", [](MeshRenderer& g, Camera&) { g.ground = false; }, 0},
+        {"a transparent ground", [](MeshRenderer& g, Camera&) { g.material()->blend = BlendMode::Alpha; }, 0},
+        {"a ground that writes no depth", [](MeshRenderer& g, Camera&) { g.material()->zWrite = false; }, 0},
+        {"an inactive ground", [](MeshRenderer& g, Camera&) { g.gameObject().SetActive(false); }, 0},
+        {"a ground the camera does not draw", [](MeshRenderer& g, Camera& c) {
+             g.gameObject().layer = 6;
+             c.cullingMask = ~(1 << 6);
+         }, 0},
+        {"a turned ground", [](MeshRenderer& g, Camera&) { g.transform().SetEulerAngles({0, 30, 0}); }, 0},
+    };
+    for (const Case& c : cases) {
+        camera->cullingMask = -1;
+        MeshRenderer* coin = Add({0, 0.6f, 150});
+        MeshRenderer* ground = Add({0, 0, 175}, plane, std::make_shared<Material>(Shader::Find("Lit")));
+        ground->transform().SetLocalScale({200, 1, 450});
+        ground->ground = true;
+        ground->groundHeight = -0.05f;
+        c.change(*ground, *camera);
+        RenderStats st = Renderer::PlanFrame(scene);
+        EXPECT_EQ(st.culled, c.culled) << c.what;
+        scene.DestroyImmediate(&coin->gameObject());
+        scene.DestroyImmediate(&ground->gameObject());
+    }
+}
+
 TEST_F(Batching, InactiveDisabledAndMaskedRenderersAreSkipped) {
     auto rs = Grid(4);
     rs[0]->gameObject().SetActive(false);

@@ -338,6 +338,62 @@ TEST_P(RenderGL, ShadersLowerTheWorldAsTheBendFormulaSays) {
     EXPECT_LT(bent, flat - 3);
 }
 
+TEST_P(RenderGL, AGroundsHorizonSkipsWhatItHidesAndThePictureStaysTheSame) {
+    // A camera 4 units over a wide opaque ground that the bend rolls over a
+    // horizon ~40 units out, rows of coins and boxes out to 300 units and a few
+    // towers far out that rise above the horizon. Marking the ground lets the
+    // planner skip what lies beyond and below its horizon: fewer triangles
+    // drawn, not one pixel changed.
+    Scene scene;
+    Camera* cam = AddCamera(scene, Color(0.5f, 0.7f, 0.9f));
+    cam->transform().SetPosition({0, 4, -5});
+    cam->transform().SetEulerAngles({6, 0, 0});
+    auto lit = std::make_shared<Material>(Shader::Find("Lit"));
+    auto box = std::make_shared<Mesh>(MeshBuilder::Box());
+    auto add = [&](Vector3 pos, Vector3 scale, Color c, std::shared_ptr<Mesh> mesh = nullptr) {
+        auto* r = scene.CreateGameObject("R")->AddComponent<MeshRenderer>();
+        r->mesh = mesh ? mesh : box;
+        r->SetSharedMaterial(lit);
+        r->material()->SetColor(c);
+        r->transform().SetPosition(pos);
+        r->transform().SetLocalScale(scale);
+        return r;
+    };
+    // The ground at 0, z -50..400, in 5-unit rows: the bent rows, straight
+    // between their corners, lie at most 0.002 * 5^2 / 4 = 0.0125 under the curve.
+    auto plane = std::make_shared<Mesh>(MeshBuilder::Plane(1, 90));
+    MeshRenderer* ground = add({0, 0, 175}, {200, 1, 450}, Color(0.2f, 0.5f, 0.8f), plane);
+    for (float z = 8; z < 300; z += 6) {
+        add({-1.5f, 0.5f, z}, {0.8f, 0.8f, 0.2f}, Color(1, 0.8f, 0.1f));
+        add({2.5f, 1.5f, z + 3}, {2, 3, 2}, Color(0.9f, 0.5f, 0.6f));
+    }
+    for (float z : {150.0f, 220.0f}) add({-8, 30, z}, {4, 60, 4}, Color(0.6f, 0.9f, 0.6f));
+    Shader::SetGlobalVector("_ReferenceDirection", {0, 0, 1, 0});
+    Shader::SetGlobalFloat("_Curvature", 0.002f);
+    Shader::SetGlobalFloat("_FlatMargin", 10);
+    auto frame = [&](int& triangles) {
+        Renderer::RenderFrame(scene);
+        auto px = Read();
+        Renderer::FinishFrame();
+        triangles = Renderer::lastFrameStats().triangles;
+        return px;
+    };
+    int allTris = 0, skippedTris = 0;
+    auto all = frame(allTris);
+    ground->ground = true;
+    ground->groundHeight = -0.0125f;
+    auto skipped = frame(skippedTris);
+    EXPECT_LT(skippedTris, allTris * 2 / 3) << "most of the far rows lie beyond the horizon";
+    int differ = 0;
+    for (size_t i = 0; i < all.size(); ++i) differ += all[i] != skipped[i];
+    EXPECT_EQ(differ, 0);
+    // The towers stand above the horizon: the scene shows them.
+    int green = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) green += Screen(all, x, y).g > Screen(all, x, y).r + 40;
+    EXPECT_GT(green, 0);
+}
+
 TEST_P(RenderGL, WorldBendPutsAPointWhereTheShadersDrawIt) {
     // Interface elements over world points project WorldBend's point; with a
     // turned reference direction and the horizon sway on, it must still land
