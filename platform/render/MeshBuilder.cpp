@@ -91,7 +91,7 @@ Sector SectorOf(int i, int n) {
 }
 }  // namespace
 
-Mesh MeshBuilder::Cylinder(int segments) {
+Mesh MeshBuilder::Cylinder(int segments, unsigned hiddenFaces) {
     segments = std::max(3, segments);
     Builder b;
     const float r = 0.5f, h = 0.5f;
@@ -101,8 +101,8 @@ Mesh MeshBuilder::Cylinder(int segments) {
         b.Quad(b0, b1, t1, t0, {u0, 0}, {u1, 0}, {u1, 1}, {u0, 1});
         Vector2 c0 = {0.5f + std::sin(a0) * 0.5f, 0.5f + std::cos(a0) * 0.5f};
         Vector2 c1 = {0.5f + std::sin(a1) * 0.5f, 0.5f + std::cos(a1) * 0.5f};
-        b.Tri({0, h, 0}, t0, t1, {0.5f, 0.5f}, c0, c1);
-        b.Tri({0, -h, 0}, b1, b0, {0.5f, 0.5f}, c1, c0);
+        if (!(hiddenFaces & kTop)) b.Tri({0, h, 0}, t0, t1, {0.5f, 0.5f}, c0, c1);
+        if (!(hiddenFaces & kBottom)) b.Tri({0, -h, 0}, b1, b0, {0.5f, 0.5f}, c1, c0);
     }
     // Caps are triangle fans, sides quads; all flat.
     return b.Finish("Cylinder");

@@ -17,12 +17,13 @@ namespace up {
 
 class MeshBuilder {
 public:
-    // Faces of a Box, as bits of `hiddenFaces`: faces that can never be seen
-    // (a band's rims tight around a tower, a base under water) need not be
-    // built, since every triangle costs vertex and setup work when drawn.
+    // Faces of a Box, as bits of `hiddenFaces` (of a Cylinder: its caps, kTop
+    // and kBottom): faces that can never be seen (a band's rims tight around a
+    // tower, a base under water) need not be built, since every triangle costs
+    // vertex and setup work when drawn.
     enum BoxFace : unsigned { kFront = 1, kBack = 2, kRight = 4, kLeft = 8, kTop = 16, kBottom = 32 };
     static Mesh Box(unsigned hiddenFaces = 0);
-    static Mesh Cylinder(int segments = 12);
+    static Mesh Cylinder(int segments = 12, unsigned hiddenFaces = 0);
     static Mesh Cone(int segments = 12);
     static Mesh Sphere(int segments = 10, int rings = 6);
     static Mesh Capsule(int segments = 10, int rings = 6);

@@ -117,9 +117,11 @@ bool ParsePart(const Json& j, ModelPart& p, std::string& field, std::string& why
             return false;
         }
     }
-    if (p.hiddenFaces && p.shape != PrimitiveShape::Box) {
+    const unsigned caps = MeshBuilder::kTop | MeshBuilder::kBottom;
+    if (p.shape == PrimitiveShape::Cylinder ? (p.hiddenFaces & ~caps) != 0
+                                             : p.hiddenFaces && p.shape != PrimitiveShape::Box) {
         field = "hide";
-        why = "only a Box has faces to hide";
+        why = "only a Box hides faces, a Cylinder its top and bottom";
         return false;
     }
     return true;
@@ -158,7 +160,7 @@ bool Model::Parse(const Json& j, const std::string& file, std::vector<ModelPart>
 Mesh Model::Primitive(const ModelPart& p) {
     switch (p.shape) {
         case PrimitiveShape::Box: return MeshBuilder::Box(p.hiddenFaces);
-        case PrimitiveShape::Cylinder: return MeshBuilder::Cylinder(p.segments);
+        case PrimitiveShape::Cylinder: return MeshBuilder::Cylinder(p.segments, p.hiddenFaces);
         case PrimitiveShape::Cone: return MeshBuilder::Cone(p.segments);
         case PrimitiveShape::Sphere: return MeshBuilder::Sphere(p.segments, p.rings);
         case PrimitiveShape::Capsule: return MeshBuilder::Capsule(p.segments, p.rings);

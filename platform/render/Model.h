@@ -4,8 +4,8 @@
 // Optional per part: "segments", "rings" (round shapes; for a Torus: steps around
 // the ring and around the tube), "thickness" (Torus),
 // "divisions": [x, z] (Plane; more rows let the world bend show on long planes),
-// "hide": faces of a Box never seen, left out ("front" toward -z, "back",
-// "right" toward +x, "left", "top", "bottom").
+// "hide": faces never seen, left out: of a Box "front" (toward -z), "back",
+// "right" (toward +x), "left", "top", "bottom"; of a Cylinder "top", "bottom".
 // All parts merge into one mesh; the part colour becomes the vertex colour
 // and "slot" the sub-mesh, i.e. the material slot of the renderer that draws it.
 #pragma once
@@ -36,7 +36,7 @@ struct ModelPart {
     float thickness = 0.2f;    // 0.2, tube diameter of a Torus (0..1)
     int divisionsX = 1;        // 1, Plane quads across (1..256)
     int divisionsZ = 1;        // 1, Plane quads along z (1..256)
-    unsigned hiddenFaces = 0;  // 0, Box faces left out (MeshBuilder::BoxFace bits)
+    unsigned hiddenFaces = 0;  // 0, Box faces or Cylinder caps left out (MeshBuilder::BoxFace bits)
 };
 
 class Model {

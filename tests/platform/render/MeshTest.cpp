@@ -86,6 +86,16 @@ TEST(MeshBuilder, BoxLeavesOutHiddenFaces) {
     }
 }
 
+// A Cylinder without its caps keeps its sides: no triangle faces up or down.
+TEST(MeshBuilder, CylinderLeavesOutHiddenCaps) {
+    Mesh open = MeshBuilder::Cylinder(10, MeshBuilder::kTop | MeshBuilder::kBottom);
+    EXPECT_EQ(open.triangleCount(), 20);
+    for (const Vector3& n : open.normals()) EXPECT_NEAR(n.y, 0.0f, 1e-5f);
+    Mesh lidless = MeshBuilder::Cylinder(10, MeshBuilder::kTop);
+    EXPECT_EQ(lidless.triangleCount(), 30);
+    for (const Vector3& n : lidless.normals()) EXPECT_LT(n.y, 0.5f);
+}
+
 TEST(Mesh, RecalculateNormalsAveragesSharedVerticesOnly) {
     // A roof of two equal faces meeting at a ridge (vertices 1 and 2), once
     // with shared ridge vertices and once with split ones.
@@ -170,7 +180,8 @@ TEST(Model, BadFilesNameTheProblem) {
         {R"({"parts": [{"shape": "Box", "hide": "top"}]})", "parts[0].hide: expected a list of faces"},
         {R"({"parts": [{"shape": "Box", "hide": ["front", "back", "left", "right", "top", "bottom"]}]})",
          "parts[0].hide: a Box needs at least one face"},
-        {R"({"parts": [{"hide": ["top"], "shape": "Torus"}]})", "parts[0].hide: only a Box has faces to hide"},
+        {R"({"parts": [{"hide": ["top"], "shape": "Torus"}]})", "parts[0].hide: only a Box hides faces"},
+        {R"({"parts": [{"hide": ["top", "left"], "shape": "Cylinder"}]})", "parts[0].hide: only a Box hides faces"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
