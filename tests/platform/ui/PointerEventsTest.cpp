@@ -165,7 +165,9 @@ TEST(UIRaycast, HitEqualsAWalkOfEveryCanvasInDrawOrder) {
         for (GameObject* m : made) parents.push_back(&m->transform());
         Transform* parent = parents[size_t(pick(int(parents.size())))];
         Vector2 pos{float(pick(900)), float(pick(1700))}, size{float(100 + pick(500)), float(100 + pick(500))};
-        GameObject* go = ui.Element("n" + std::to_string(i), parent, {0, 0}, size, pos);
+        std::string name = "n";  // appended, not "n" + ...: GCC 12 warns falsely (-Wrestrict) on that
+        name += std::to_string(i);
+        GameObject* go = ui.Element(name, parent, {0, 0}, size, pos);
         go->GetComponent<RectTransform>()->pivot = {0, 0};
         int kind = pick(10);
         if (kind < 7) go->AddComponent<Image>()->raycastTarget = kind != 0;
