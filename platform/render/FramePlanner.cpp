@@ -325,6 +325,7 @@ std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPl
     };
     const Shader* replacement = depthPass ? depthPass->shader : cam.replacementShader.get();
     std::vector<Entry> entries;
+    entries.reserve(RenderList<MeshRenderer>::All().size());  // most renderers draw one submesh
     const BentHorizon horizon = GroundHorizon(scene, cam, cp.position, bend, [&](const Bounds& b) {
         return frustum.Intersects(b) && !fullyFogged(b);
     });
@@ -381,9 +382,14 @@ std::vector<Entry> GatherEntries(Scene& scene, const Camera& cam, const CameraPl
     return entries;
 }
 
-// 3. Opaque by state (fewest switches, most merging); transparent back to front.
-void SortEntries(std::vector<Entry>& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+// 3. Opaque by state (fewest switches, most merging); transparent back to
+// front. The entries stay put (each holds its instance's 96 bytes); their
+// addresses are sorted.
+std::vector<const Entry*> SortEntries(const std::vector<Entry>& entries) {
+    std::vector<const Entry*> order(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) order[i] = &entries[i];
+    std::stable_sort(order.begin(), order.end(), [](const Entry* pa, const Entry* pb) {
+        const Entry &a = *pa, &b = *pb;
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.transparent) return a.distance > b.distance;
@@ -394,15 +400,17 @@ void SortEntries(std::vector<Entry>& entries) {
         if (a.submesh != b.submesh) return a.submesh < b.submesh;
         return a.distance < b.distance;  // near first inside a batch: hidden pixels fail the depth test early
     });
+    return order;
 }
 
 // 4. Runs of entries that share a shader, material, mesh and submesh become
 // one instanced batch; lines and particles of one material whose geometry is
 // contiguous become one dynamic draw. Returns the index of the first
 // transparent batch.
-size_t BuildBatches(const std::vector<Entry>& entries, const Camera& cam, CameraPlan& cp, FramePlan& plan) {
+size_t BuildBatches(const std::vector<const Entry*>& order, const Camera& cam, CameraPlan& cp, FramePlan& plan) {
     size_t opaqueEnd = SIZE_MAX;  // batches before this index are opaque
-    for (const Entry& e : entries) {
+    for (const Entry* entry : order) {
+        const Entry& e = *entry;
         if (e.transparent && opaqueEnd == SIZE_MAX) opaqueEnd = cp.batches.size();
         DrawBatch* last = cp.batches.empty() ? nullptr : &cp.batches.back();
         if (e.kind == EntryKind::Mesh) {
@@ -488,9 +496,8 @@ void PlanCamera(Scene& scene, Camera& cam, const WorldBend& bend, FramePlan& pla
                 const DepthPass* depthPass = nullptr) {
     const Material* sky = nullptr;
     CameraPlan cp = SetUpCamera(cam, sky, depthPass);
-    std::vector<Entry> entries = GatherEntries(scene, cam, cp, bend, plan, depthPass);
-    SortEntries(entries);
-    size_t opaqueEnd = BuildBatches(entries, cam, cp, plan);
+    const std::vector<Entry> entries = GatherEntries(scene, cam, cp, bend, plan, depthPass);
+    size_t opaqueEnd = BuildBatches(SortEntries(entries), cam, cp, plan);
     OrderBatches(cp, opaqueEnd, sky);
     CountStats(cp, plan.stats);
     plan.cameras.push_back(std::move(cp));
