@@ -465,11 +465,16 @@ size_t BuildBatches(const std::vector<const Entry*>& order, const Camera& cam, C
 // pixels fail the depth test before shading (a later queue holds what lies
 // under everything, such as water, that would otherwise sort as near); then
 // the sky, at the far plane, fills only what nothing covered; then the
-// transparent batches in their back-to-front order.
+// transparent batches in their back-to-front order. The sub-meshes of one
+// set of renderers lie at the same distance; there the later slots go first:
+// a model's later slots are the details on its body (window bands around a
+// tower), so the body's pixels under them fail the depth test.
 void OrderBatches(CameraPlan& cp, size_t opaqueEnd, const Material* sky) {
     std::stable_sort(cp.batches.begin(), cp.batches.begin() + long(opaqueEnd), [](const DrawBatch& a, const DrawBatch& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        return a.sortDistance < b.sortDistance;
+        if (a.sortDistance != b.sortDistance) return a.sortDistance < b.sortDistance;
+        if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+        return a.submesh > b.submesh;
     });
     if (sky) {
         DrawBatch b;

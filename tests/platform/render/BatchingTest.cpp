@@ -190,6 +190,28 @@ TEST_F(Batching, OpaqueBatchesDrawNearToFarByTheMiddleOfTheirBoxes) {
     EXPECT_EQ(batches[1].material, beam->sharedMaterial().get());
 }
 
+// A tower (slot 0) with a band around it (slot 1), in a row: the bands'
+// batch draws before the towers' at the same distance, so the wall under a
+// band is not shaded first; other meshes still go near to far.
+TEST_F(Batching, LaterSlotsOfAModelDrawBeforeItsBody) {
+    auto tower = std::make_shared<Mesh>();
+    tower->Append(MeshBuilder::Box(), glm::scale(Matrix4(1.0f), {1, 4, 1}), Color::White(), 0);
+    tower->Append(MeshBuilder::Box(), glm::scale(Matrix4(1.0f), {1.1f, 0.5f, 1.1f}), Color::White(), 1);
+    auto bands = std::make_shared<Material>(*lit);
+    bands->SetColor(Color(0.2f, 0.3f, 0.9f));
+    for (float z : {20.0f, 30.0f, 40.0f}) Add({0, 0, z}, tower)->sharedMaterials = {lit, bands};
+    MeshRenderer* nearer = Add({3, 0, 12});
+    Renderer::PlanFrame(scene);
+    const auto& batches = Renderer::lastPlan().cameras.at(0).batches;
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].mesh, nearer->mesh.get());
+    EXPECT_EQ(batches[1].mesh, tower.get());
+    EXPECT_EQ(batches[1].submesh, 1);
+    EXPECT_EQ(batches[1].material, bands.get());
+    EXPECT_EQ(batches[2].submesh, 0);
+    EXPECT_EQ(batches[2].count, 3u);
+}
+
 TEST_F(Batching, CamerasDrawInDepthOrderAndSkyAddsOneDraw) {
     auto sky = std::make_shared<Material>(Shader::Find("Sky"));
     RenderSettings::skybox = sky;
