@@ -172,8 +172,7 @@ struct Engine::Impl {
     FramePacer pacer;
     bool sceneLoaded = false;  // a scene was built since the last NextFrameSeconds
     // Frames left until a newly built scene has drawn its first frame (its
-    // shaders built, its images uploaded): then the memory its build and
-    // the start-up freed goes back to the system (HostReturnFreeMemory).
+    // shaders built, its images uploaded): then it settles (Settle).
     int framesToSettle = 0;
     bool paused = false;
     bool stopped = false;
@@ -210,6 +209,10 @@ struct Engine::Impl {
     // to `step` ("built": its objects made and awake; "drawn": its first
     // frame's draws submitted; "presented": that frame's swap returned).
     void MarkScene(int index, const char* step);
+    // Once a scene has drawn: the programs of all it can draw are built, the
+    // shader compiler lets go of its memory, and what the start-up and the
+    // build freed goes back to the system (HostReturnFreeMemory).
+    void Settle();
     void LoadBootScene();
     void BuildBootScene();
     void DestroyAllObjects();
@@ -541,11 +544,20 @@ void Engine::Impl::BuildBootScene() {
         sceneLoaded = true;
         framesToSettle = 2;  // this frame and the scene's first
         bool built = contentLoader->BuildScene(s, index);
+        // Its programs now, while the compiler is loaded (its first frame,
+        // which builds those of objects made on the way, releases it).
+        if (built) Renderer::PrepareShaders(s);
         if (built) MarkScene(index, "built");
         return built;
     };
     scene->LoadScene(0);
     scene->EndFrame();
+}
+
+void Engine::Impl::Settle() {
+    Renderer::PrepareShaders(*scene);
+    Renderer::ReleaseShaderCompiler();
+    HostReturnFreeMemory();
 }
 
 // Every object goes, in hierarchy order with its OnDestroy hooks, now.
@@ -688,7 +700,11 @@ bool Engine::Frame(float seconds, bool draw) {
         quiet.render = nullptr;
         StepFrame(*m.scene, seconds, quiet);
     }
-    if (m.framesToSettle > 0 && --m.framesToSettle == 0) HostReturnFreeMemory();
+    if (m.framesToSettle > 0) {
+        if (--m.framesToSettle == 0) m.Settle();
+    } else if (Renderer::ReleaseShaderCompiler()) {  // a program the scene was not known to need
+        HostReturnFreeMemory();
+    }
     if (m.win && m.frame == m.cl.atFrame && m.cl.frames < 0) return false;  // the screenshot was the point of the run
     return true;
 }

@@ -51,6 +51,7 @@ namespace up {
     X(PFNGLDELETESHADERPROC, DeleteShader)                                      \
     X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                    \
     X(PFNGLATTACHSHADERPROC, AttachShader)                                      \
+    X(PFNGLRELEASESHADERCOMPILERPROC, ReleaseShaderCompiler)                    \
     X(PFNGLLINKPROGRAMPROC, LinkProgram)                                        \
     X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                      \
     X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                            \

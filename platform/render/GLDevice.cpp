@@ -178,6 +178,8 @@ bool GLDevice::Init(RenderSurface::ProcLoader loader, bool gles, std::string& er
         return false;
     }
     uiScreenLoc_ = gl.GetUniformLocation(uiShader_.gpu.object, "u_Screen");
+    // Its plain-area variant with it: nearly every screen has some.
+    EnsureProgram(DerivedShader(uiShader_, Derived::Untextured));
     ShaderLibrary::OverdrawHeatShader(heatShader_);
     heatShader_.gpu.kind = GpuHandle::Kind::Program;
     // Outward faces appear clockwise: our world looks along +z, GL's camera along -z.
@@ -234,6 +236,15 @@ void GLDevice::CollectGarbage() {
     g.clear();
 }
 
+bool GLDevice::ReleaseShaderCompiler() {
+    if (!compilerHeld_ || !context_) return false;
+    // Mesa keeps its library of built-in functions (~6.6 MB) from the first
+    // compile on, and loads it again for the next (~2 ms).
+    gl.ReleaseShaderCompiler();
+    compilerHeld_ = false;
+    return true;
+}
+
 void GLDevice::CheckErrors(const char* where) {
     for (int i = 0; i < 8; ++i) {
         GLenum e = gl.GetError();
@@ -248,6 +259,8 @@ bool GLDevice::EnsureProgram(Shader& s) {
     if (s.linkFailed && s.gpu.context == context_) return false;
     s.gpu = GpuHandle{GpuHandle::Kind::Program};
     s.uniforms.clear();
+    compilerHeld_ = true;
+    ++programsBuilt_;
     std::string log;
     GLuint v = Compile(GL_VERTEX_SHADER, ShaderLibrary::Header(gles_, true) + s.vertexSource, log);
     GLuint f = v ? Compile(GL_FRAGMENT_SHADER, ShaderLibrary::Header(gles_, false) + s.fragmentSource, log) : 0;
@@ -546,13 +559,25 @@ Shader& GLDevice::DerivedShader(const Shader& s, Derived kind) {
 // The program a batch draws with: the counting one while counting, the
 // untextured one when the material leaves a texture-optional shader's
 // "_MainTex" plain white, else its own.
-Shader& GLDevice::ProgramFor(const DrawBatch& b, bool counted) {
-    Shader& own = const_cast<Shader&>(*b.shader);
+Shader& GLDevice::ProgramFor(const DrawBatch& b, bool counted) { return ProgramFor(*b.shader, *b.material, counted); }
+
+Shader& GLDevice::ProgramFor(const Shader& shader, const Material& material, bool counted) {
+    Shader& own = const_cast<Shader&>(shader);
     if (counted) return DerivedShader(own, Derived::Counting);
     if (!own.untexturedVariant) return own;
     std::shared_ptr<Texture> keep;
-    Texture* t = MaterialTexture(*b.material, own, Material::kMainTex(), keep);
+    Texture* t = MaterialTexture(material, own, Material::kMainTex(), keep);
     return !t || t == Texture::White().get() ? DerivedShader(own, Derived::Untextured) : own;
+}
+
+void GLDevice::Prepare(const Material& material) {
+    if (material.shader()) EnsureProgram(ProgramFor(*material.shader(), material, false));
+}
+
+void GLDevice::Prepare(const FramePlan& plan) {
+    for (const CameraPlan& cp : plan.cameras)
+        for (const DrawBatch& b : cp.batches)
+            if (b.shader) EnsureProgram(ProgramFor(b, countOverdraw_ && !cp.target));
 }
 
 // One batch: the sky's full-screen triangle, instanced mesh draws, or a run

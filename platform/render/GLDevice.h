@@ -51,6 +51,14 @@ public:
     bool ReadTarget(RenderTexture& rt, std::vector<uint8_t>& rgba);
     // Deletes GL objects of assets destroyed since the last call.
     void CollectGarbage();
+    // Builds the program `material` draws with now (as Draw picks it).
+    void Prepare(const Material& material);
+    // ... and those of every batch of `plan`, as Execute will draw them.
+    void Prepare(const FramePlan& plan);
+    int programsBuilt() const { return programsBuilt_; }  // since Init, counting failed builds
+    // Frees what the GL's shader compiler holds when a program was built
+    // since the last call (see Renderer::ReleaseShaderCompiler); false when none was.
+    bool ReleaseShaderCompiler();
     // Logs GL errors raised since the last call (once per kind).
     void CheckErrors(const char* where);
 
@@ -67,6 +75,8 @@ public:
 
 private:
     bool EnsureProgram(Shader& s);
+    bool compilerHeld_ = false;  // a program was built since the compiler was last released
+    int programsBuilt_ = 0;
     void EnsureMesh(Mesh& m);
     uint32_t EnsureTexture(Texture& t);
     void UploadWhole(Texture& t, int w, int h, bool mips);
@@ -100,6 +110,7 @@ private:
     enum class Derived { Counting, Untextured };
     Shader& DerivedShader(const Shader& s, Derived kind);
     Shader& ProgramFor(const DrawBatch& b, bool counted);
+    Shader& ProgramFor(const Shader& shader, const Material& material, bool counted);
 
     bool gles_ = false;
     uint32_t context_ = 0;

@@ -13,6 +13,11 @@
 #include "platform/render/FramePlan.h"
 #include "platform/render/FramePlanner.h"
 #include "platform/render/GLDevice.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSurface.h"
 #include "platform/render/UIBatcher.h"
 
@@ -57,6 +62,12 @@ bool FlushScene(const UIDrawList* opaqueFirst = nullptr) {
     s.scenePending = false;
     if (opaqueFirst && (opaqueFirst->opaque.empty() || !s.device->drawsOpaqueFirst())) opaqueFirst = nullptr;
     RenderStats counted;
+    // Programs first: when that built any (a scene's first frame), the
+    // compiler's memory goes before the draws compile the driver's own code
+    // for them and bin their geometry, and before the interface's uploads.
+    const int built = s.device->programsBuilt();
+    s.device->Prepare(s.plan);
+    if (s.device->programsBuilt() != built) s.device->ReleaseShaderCompiler();
     s.device->Execute(s.plan, s.screen, counted, opaqueFirst);
     s.current.drawCalls += counted.drawCalls;
     s.current.uiDrawCalls += counted.uiDrawCalls;
@@ -175,6 +186,23 @@ void Renderer::FinishFrame() {
     s.last = s.current;
     s.frameOpen = false;
 }
+
+bool Renderer::PrepareShaders(const Scene& scene) {
+    State& s = S();
+    if (!s.device) return false;
+    const int before = s.device->programsBuilt();
+    for (MeshRenderer* mr : scene.FindObjectsOfType<MeshRenderer>())
+        for (const std::shared_ptr<Material>& m : mr->sharedMaterials)
+            if (m) s.device->Prepare(*m);
+    for (ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>())
+        s.device->Prepare(ps->material ? *ps->material : FramePlanner::DefaultParticleMaterial());
+    for (LineRenderer* lr : scene.FindObjectsOfType<LineRenderer>())
+        s.device->Prepare(lr->material ? *lr->material : FramePlanner::DefaultLineMaterial());
+    if (RenderSettings::skybox) s.device->Prepare(*RenderSettings::skybox);
+    return s.device->programsBuilt() != before;
+}
+
+bool Renderer::ReleaseShaderCompiler() { return S().device && S().device->ReleaseShaderCompiler(); }
 
 const RenderStats& Renderer::frameStats() { return S().current; }
 const RenderStats& Renderer::lastFrameStats() { return S().last; }

@@ -51,6 +51,15 @@ public:
     static void SubmitOverlay(const UIDrawList& list);
     // Ends the frame: the F3 figure when shown, then the frame's counts become lastFrameStats.
     static void FinishFrame();
+    // Builds now the programs of what `scene` draws: the materials of its
+    // active renderers, particle systems and lines, and its sky; so that its
+    // frames build none (see ReleaseShaderCompiler). True when it built any.
+    static bool PrepareShaders(const Scene& scene);
+    // Gives back what the GL's shader compiler holds (Mesa: its library of
+    // built-in functions, ~6.6 MB, kept from the first compile on) when a
+    // program was built since the last call; false when none was. The next
+    // build loads it again (~2 ms).
+    static bool ReleaseShaderCompiler();
 
     // Counts of the frame in progress / of the last finished frame.
     static const RenderStats& frameStats();

@@ -589,6 +589,60 @@ TEST_P(RenderGL, AnAlphaTextureDrawsWhiteWithItsCoverageAndReadsBackOneByteAPixe
     ASSERT_TRUE(ctx.Open(kW, kH, GetParam())) << ctx.error();
 }
 
+TEST_P(RenderGL, AFrameBuildsItsProgramsBeforeItsDrawsAndDrawsOnAfterTheCompilerIsReleased) {
+    // A frame that needs new programs builds them all before its draws and
+    // then lets the compiler go: none is left for the draws to build (which
+    // would load the compiler again). A shader first used after that still
+    // builds and draws.
+    Scene scene;
+    AddCamera(scene, Color::Black());
+    auto box = [&scene](const char* shader, Color c, float x, std::shared_ptr<Texture> tex = nullptr) {
+        auto* r = scene.CreateGameObject(shader)->AddComponent<MeshRenderer>();
+        r->mesh = std::make_shared<Mesh>(MeshBuilder::Box());
+        auto m = std::make_shared<Material>(Shader::Find(shader));
+        m->SetColor(c);
+        if (tex) m->SetTexture(Material::kMainTex(), tex);
+        r->SetSharedMaterial(m);
+        r->transform().SetPosition({x, 0, 0});
+    };
+    const std::vector<uint8_t> white(4 * 4 * 4, 255);
+    box("Unlit", Color(0, 1, 0), 0);
+    box("Lit", Color(1, 1, 1), -1.6f, nullptr);                                          // its untextured program
+    box("Lit", Color(1, 1, 1), -1.6f, Texture::FromPixels(4, 4, white.data(), "white"));  // and the textured one
+    auto frame = [&] {
+        Renderer::RenderFrame(scene);
+        auto px = Read();
+        Renderer::FinishFrame();
+        return px;
+    };
+    auto shownRight = [](const std::vector<uint8_t>& px) {  // pixels right of the centre box that are not the background
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = kW / 2 + 15; x < kW; ++x) {
+                test::Pixel p = Screen(px, x, y);
+                n += p.r + p.g + p.b > 30;
+            }
+        return n;
+    };
+    auto px = frame();
+    EXPECT_GT(Screen(px, kW / 2, kH / 2).g, 240);
+    EXPECT_EQ(shownRight(px), 0);
+    EXPECT_FALSE(Renderer::ReleaseShaderCompiler()) << "a draw built a program after the compiler was released";
+    frame();
+    EXPECT_FALSE(Renderer::ReleaseShaderCompiler()) << "the same frame again built a program";
+
+    box("Water", Color(1, 0, 0), 1.6f);  // first used now that the compiler is released
+    px = frame();
+    EXPECT_GT(Screen(px, kW / 2, kH / 2).g, 240) << "what was drawn before";
+    EXPECT_GT(shownRight(px), 100) << "the shader built after the release draws";
+    EXPECT_FALSE(Renderer::ReleaseShaderCompiler()) << "released again by the frame that built";
+
+    box("LitTextured", Color(1, 1, 1), 1.6f);
+    EXPECT_TRUE(Renderer::PrepareShaders(scene)) << "a shader not drawn yet";
+    EXPECT_FALSE(Renderer::PrepareShaders(scene)) << "built once";
+    EXPECT_TRUE(Renderer::ReleaseShaderCompiler());
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 
