@@ -209,9 +209,9 @@ struct Engine::Impl {
     // to `step` ("built": its objects made and awake; "drawn": its first
     // frame's draws submitted; "presented": that frame's swap returned).
     void MarkScene(int index, const char* step);
-    // Once a scene has drawn: the programs of all it can draw are built, the
-    // shader compiler lets go of its memory, and what the start-up and the
-    // build freed goes back to the system (HostReturnFreeMemory).
+    // Once a scene has drawn: the shader compiler lets go of its memory if it
+    // still holds it, and what the start-up and the build freed goes back to
+    // the system (HostReturnFreeMemory).
     void Settle();
     void LoadBootScene();
     void BuildBootScene();
@@ -544,8 +544,8 @@ void Engine::Impl::BuildBootScene() {
         sceneLoaded = true;
         framesToSettle = 2;  // this frame and the scene's first
         bool built = contentLoader->BuildScene(s, index);
-        // Its programs now, while the compiler is loaded (its first frame,
-        // which builds those of objects made on the way, releases it).
+        // Its programs now, in one go with those its first frame builds for
+        // objects made on the way (which then releases the compiler).
         if (built) Renderer::PrepareShaders(s);
         if (built) MarkScene(index, "built");
         return built;
@@ -555,7 +555,6 @@ void Engine::Impl::BuildBootScene() {
 }
 
 void Engine::Impl::Settle() {
-    Renderer::PrepareShaders(*scene);
     Renderer::ReleaseShaderCompiler();
     HostReturnFreeMemory();
 }
