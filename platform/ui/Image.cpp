@@ -186,7 +186,19 @@ bool Image::PlainInterior(const RectTransform& rt, OpaqueArea& out) const {
 bool Image::OpaqueInterior(const RectTransform& rt, OpaqueArea& out) const {
     out.count = 0;
     out.plain = false;
-    if (type != ImageType::Sliced || !fillCenter || !HasBorder(sprite) || color.a < 1.0f) return false;
+    if (color.a < 1.0f || !sprite) return false;
+    if (type == ImageType::Simple) {
+        // Where the picture itself is opaque (an icon's body): its own shadow
+        // and what lies under it need not be drawn there.
+        const Rect core = sprite->OpaqueCore();
+        if (core.width <= 0 || core.height <= 0 || sprite->rect.width <= 0 || sprite->rect.height <= 0) return false;
+        const Rect d = SimpleRect(rt);
+        const Vector2 k = d.size() / sprite->rect.size();
+        out.rects[0] = Rect::MinMax(d.min() + core.min() * k, d.min() + core.max() * k);
+        out.count = out.rects[0].width > 0 && out.rects[0].height > 0 ? 1 : 0;
+        return out.count > 0;
+    }
+    if (type != ImageType::Sliced || !fillCenter || !HasBorder(sprite)) return false;
     const Vector4& b = sprite->border;
     if (sprite->cornerRadius >= 0 && b.x > 0 && b.y > 0 && b.z > 0 && b.w > 0) return PlainInterior(rt, out);
     float xs[4], ys[4];

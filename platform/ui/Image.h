@@ -36,9 +36,10 @@ public:
     void SetNativeSize();
 
     void Populate(UIMeshBuilder& mb, const RectTransform& rt) override;
-    // A Sliced image with an opaque colour: of a generated round-cornered
+    // An image with an opaque colour. Sliced: of a generated round-cornered
     // box, the cross of the bands between its corners (less the anti-aliased
-    // rim); of another sprite whose centre cell is opaque, that cell.
+    // rim); of another sprite whose centre cell is opaque, that cell. Simple:
+    // its sprite's OpaqueCore where it is drawn.
     bool OpaqueInterior(const RectTransform& rt, OpaqueArea& out) const override;
     // Of a Sliced generated round-cornered box, the cross of OpaqueInterior
     // at any colour alpha.

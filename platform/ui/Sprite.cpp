@@ -51,9 +51,49 @@ bool Sprite::CentreOpaque() const {
     return centreOpaque_ == 1;
 }
 
+namespace {
+
+// The largest rect of pixels (from the bottom-left) whose every pixel and its
+// eight neighbours are fully opaque: the largest rect of opaque pixels less
+// its outermost pixel all round (the largest such). The opaque runs above each row make a
+// histogram, and the largest rect under it is found with a stack of rising
+// bars, in one pass over the image.
+Rect LargestOpaqueRect(const std::vector<uint8_t>& px, int w, int h) {
+    auto solid = [&](int x, int y) { return px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] == 255; };
+    std::vector<int> height(size_t(w) + 1, 0), stack;
+    long best = 0;
+    int bx = 0, by = 0, bw = 0, bh = 0;  // rows from the top; `by` the rect's top row
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) height[size_t(x)] = solid(x, y) ? height[size_t(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {  // height[w] stays 0 and empties the stack
+            while (!stack.empty() && height[size_t(stack.back())] >= height[size_t(x)]) {
+                const int hh = height[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long inner = long(std::max(0, hh - 2)) * std::max(0, x - left - 2);
+                if (inner > best) {
+                    best = inner;
+                    bx = left, bw = x - left, bh = hh, by = y - hh + 1;
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    if (best == 0) return {0, 0, 0, 0};
+    return Rect{float(bx + 1), float(h - by - bh + 1), float(bw - 2), float(bh - 2)};
+}
+
+}  // namespace
+
 Rect Sprite::Ink() const {
     if (!inkKnown_) Survey(Pixels());
     return ink_;
+}
+
+Rect Sprite::OpaqueCore() const {
+    if (!inkKnown_) Survey(Pixels());
+    return core_;
 }
 
 Rect Sprite::InkIn(const Rect& drawn) const {
@@ -70,6 +110,7 @@ void Sprite::Survey(const std::vector<uint8_t>& px) const {
     int w = int(rect.width), h = int(rect.height);
     inkKnown_ = true;
     ink_ = {0, 0, rect.width, rect.height};
+    core_ = {0, 0, 0, 0};
     if (px.empty() || px.size() < size_t(w) * size_t(h) * 4) {
         centreOpaque_ = 0;
         return;
@@ -96,6 +137,7 @@ void Sprite::Survey(const std::vector<uint8_t>& px) const {
         bottom = y + 1;
     }
     ink_ = left < right ? Rect{float(left), float(h - bottom), float(right - left), float(bottom - top)} : Rect{0, 0, 0, 0};
+    core_ = LargestOpaqueRect(px, w, h);
 }
 
 // A generated image not on a page yet: the text of its description (what

@@ -79,10 +79,17 @@ public:
     // ink pixel. A quad cut to it draws the same picture with fewer pixels.
     Rect InkIn(const Rect& drawn) const;
 
+    // The largest rect, in pixels from the rect's bottom-left, that draws
+    // fully opaque wherever bilinear filtering samples it: every pixel in it
+    // and the one next to it all round has alpha 255 (empty when there is
+    // none or the pixels cannot be read). Worked out with Ink.
+    Rect OpaqueCore() const;
+
 private:
     void Survey(const std::vector<uint8_t>& spritePixels) const;
     mutable int centreOpaque_ = -1;  // -1 not known yet, else 0 / 1
     mutable Rect ink_;
+    mutable Rect core_;
     mutable bool inkKnown_ = false;
     struct Unplaced;
     static GeneratedImage ImageOf(const Unplaced& u, const Rect& size);

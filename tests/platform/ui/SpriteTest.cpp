@@ -139,5 +139,45 @@ TEST(Sprite, AnInterfacePassThatGrewAPageDrawsFromTheSpritesFinalPlaces) {
     }
 }
 
+// The opaque core is the largest rect that draws fully opaque under bilinear
+// filtering: opaque pixels with opaque neighbours all round, counted from the
+// sprite's bottom-left; a sprite with no such rect has an empty one.
+TEST(Sprite, TheOpaqueCoreIsTheLargestRectOfOpaquePixelsLessItsRim) {
+    struct Case {
+        const char* what;
+        int w, h;
+        int clearColumn;      // -1: none; else a fully clear column
+        int softRowFromTop;   // -1: none; else a row at alpha 128
+        uint8_t alpha;        // of every other pixel
+        Rect core;
+    };
+    const Case cases[] = {
+        {"all opaque", 10, 6, -1, -1, 255, {1, 1, 8, 4}},
+        {"a clear column: the wider side", 12, 8, 4, -1, 255, {6, 1, 5, 6}},
+        {"a soft bottom row: counted from the bottom", 8, 8, -1, 7, 255, {1, 2, 6, 5}},
+        {"almost opaque everywhere", 8, 8, -1, -1, 254, {0, 0, 0, 0}},
+        {"too small for a rim", 2, 2, -1, -1, 255, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SpriteAtlas::Reset();  // a fresh page, whose pixels are still on the CPU to survey
+        std::vector<uint8_t> rgba(size_t(c.w) * size_t(c.h) * 4, 200);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                rgba[(size_t(y) * size_t(c.w) + size_t(x)) * 4 + 3] =
+                    x == c.clearColumn ? 0 : y == c.softRowFromTop ? 128 : c.alpha;
+        SpriteAtlas::Placement placed = SpriteAtlas::Add(c.w, c.h, rgba.data());
+        ASSERT_TRUE(placed.texture) << c.what;
+        Sprite sprite;
+        sprite.texture = placed.texture;
+        sprite.rect = placed.rect;
+        const Rect got = sprite.OpaqueCore();
+        EXPECT_EQ(got.x, c.core.x) << c.what;
+        EXPECT_EQ(got.y, c.core.y) << c.what;
+        EXPECT_EQ(got.width, c.core.width) << c.what;
+        EXPECT_EQ(got.height, c.core.height) << c.what;
+    }
+    SpriteAtlas::Reset();
+}
+
 }  // namespace
 }  // namespace up

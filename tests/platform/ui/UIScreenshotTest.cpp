@@ -306,4 +306,60 @@ TEST(UIScreenshot, OpaqueRectsDrawnBeforeTheSceneKeepTheInterfacesPicture) {
     Renderer::Shutdown();
 }
 
+// Icons as the game draws them: one with a hard drop shadow over a card's
+// face, one with a soft one, and one over a translucent backing drawn just
+// before it. Their shadows and the backing leave out each icon's opaque
+// core, which the icon paints over right after: the picture is the one the
+// same icons drawn whole make (a Filled image at full amount draws the same
+// quad but claims no opaque core), with fewer pixels covered.
+TEST(UIScreenshot, AnIconsOpaqueCoreHidesItsShadowAndWhatLiesUnder) {
+    OffscreenSurface surface;
+    std::string error;
+    if (!surface.Open(540, 960, error)) GTEST_SKIP() << "no GL window here: " << error;
+    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
+    Renderer::SetScreenSize(540, 960);
+
+    auto build = [&](ImageType iconType, double& area) {
+        test::UITestScene ui;  // sets the content folder the sprites load from
+        SpritePtr rounded = AssetCache<Sprite>::Get("RoundedRect", error), coin = AssetCache<Sprite>::Get("Coin", error);
+        EXPECT_TRUE(rounded && coin) << error;
+        if (!rounded || !coin) return Pixels{};
+        EXPECT_GT(coin->OpaqueCore().width, coin->rect.width * 0.5f) << "a coin is opaque over most of its disc";
+        auto* cam = ui.scene.CreateGameObject("Camera")->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color(0.3f, 0.5f, 0.2f);
+        auto image = [&](const char* name, Transform* parent, Vector2 size, Vector2 pos, SpritePtr sprite, Color c,
+                         ImageType type) {
+            Image* img = ui.Element(name, parent, {.5f, .5f}, size, pos)->AddComponent<Image>();
+            img->sprite = std::move(sprite);
+            img->type = type;
+            img->preserveAspect = true;
+            img->color = c;
+            return img;
+        };
+        auto shadow = [](Image* img, Vector2 distance, float softness) {
+            auto* sh = img->gameObject().AddComponent<Shadow>();
+            sh->effectColor = {0, 0, 0, 0.35f};
+            sh->effectDistance = distance;
+            sh->softness = softness;
+        };
+        Image* card = image("Card", nullptr, {400, 300}, {-40, -250}, rounded, Color(0.9f, 0.9f, 0.95f, 1), ImageType::Sliced);
+        shadow(image("HardIcon", &card->transform(), {170.3f, 150}, {-90, 10}, coin, Color(1, 1, 1, 1), iconType), {0, -10}, 0);
+        shadow(image("SoftIcon", &card->transform(), {120, 120.6f}, {100, 20}, coin, Color(1, 1, 1, 1), iconType), {4, -8}, 3);
+        GameObject* pill = ui.Element("Pill", nullptr, {.5f, .5f}, {300, 160}, {30, 250});
+        image("Backing", &pill->transform(), {300, 160}, {0, 0}, rounded, Color(0.1f, 0.2f, 0.5f, 0.7f), ImageType::Sliced);
+        image("OverIcon", &pill->transform(), {140, 140}, {-60.5f, 0}, coin, Color(1, 1, 1, 1), iconType);
+        UIDrawList list;
+        UISystem::Build(ui.scene, ui.screen, list);
+        area = list.Area();
+        return DrawFrame(list, &ui.scene);
+    };
+    double cutArea = 0, wholeArea = 0;
+    const Pixels cut = build(ImageType::Simple, cutArea), whole = build(ImageType::Filled, wholeArea);
+    EXPECT_EQ(Differing(whole, cut), 0);
+    // About half of each icon's square is its core, and the soft shadow's five faint copies each leave it out.
+    EXPECT_LT(cutArea, wholeArea - 8000) << "the shadows and the backing leave out the icons' cores";
+    Renderer::Shutdown();
+}
+
 }  // namespace
