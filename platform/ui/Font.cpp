@@ -145,7 +145,6 @@ float Font::Kerning(uint32_t left, uint32_t right) {
 }
 
 Font::GlyphQuad Font::Glyph(uint32_t cp, float pixelSize, float blur) {
-    GlyphQuad q;
     uint32_t index = impl_->Index(cp);
     if (index == 0 && cp != FallbackCodepoint()) index = impl_->Index(FallbackCodepoint());
     int bucket = BucketFor(pixelSize);
@@ -158,7 +157,33 @@ Font::GlyphQuad Font::Glyph(uint32_t cp, float pixelSize, float blur) {
         if (!Rasterise(index, bucket, float(blurHalves) * 0.5f, e)) e.visible = false;
         it = glyphs_.emplace(key, e).first;
     }
-    const Entry& e = it->second;
+    return QuadOf(it->second, bucket);
+}
+
+Font::GlyphQuad Font::Stamp(uint32_t cp, float pixelSize, const Vector2* offsets, int count, float alpha) {
+    uint32_t index = impl_->Index(cp);
+    if (index == 0 && cp != FallbackCodepoint()) index = impl_->Index(FallbackCodepoint());
+    const int bucket = BucketFor(pixelSize);
+    std::vector<int> key{int(index), bucket, int(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255))};
+    std::vector<Vector2> px;
+    for (int i = 0; i < count; ++i) {
+        // To 1/16 of a bucket pixel: the copies' offsets, as they are drawn, to well under a screen pixel.
+        const int qx = int(std::lround(offsets[i].x * float(bucket) * 16)), qy = int(std::lround(offsets[i].y * float(bucket) * 16));
+        key.push_back(qx);
+        key.push_back(qy);
+        px.emplace_back(float(qx) / 16, float(qy) / 16);
+    }
+    auto it = stamps_.find(key);
+    if (it == stamps_.end()) {
+        Entry e;
+        if (!RasteriseStamp(index, bucket, px, float(key[2]) / 255, e)) e.visible = false;
+        it = stamps_.emplace(std::move(key), e).first;
+    }
+    return QuadOf(it->second, bucket);
+}
+
+Font::GlyphQuad Font::QuadOf(const Entry& e, int bucket) const {
+    GlyphQuad q;
     if (!e.visible) return q;
     float b = float(bucket), sw = float(atlasWidth_), sh = float(atlasHeight_);
     q.visible = true;
@@ -168,7 +193,8 @@ Font::GlyphQuad Font::Glyph(uint32_t cp, float pixelSize, float blur) {
     return q;
 }
 
-bool Font::Rasterise(uint32_t index, int bucket, float blur, Entry& out) {
+bool Font::Coverage(uint32_t index, int bucket, int pad, std::vector<float>& alpha, int& w, int& h, int& left,
+                    int& top) {
     FT_Face face = impl_->face;
     if (impl_->currentPixelSize != bucket) {
         if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(bucket)) != 0) return false;
@@ -177,21 +203,60 @@ bool Font::Rasterise(uint32_t index, int bucket, float blur, Entry& out) {
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return false;
     const FT_Bitmap& bm = face->glyph->bitmap;
     if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
-    // A blurred copy gets a margin that holds the blur's spread.
-    const int pad = blur > 0 ? int(std::ceil(1.5f * blur)) : 0;
-    int w = int(bm.width) + 2 * pad, h = int(bm.rows) + 2 * pad;
-    int x = 0, y = 0;
-    if (!Allocate(w, h, x, y)) return false;
-    std::vector<float> alpha(size_t(w) * h, 0.0f);
+    w = int(bm.width) + 2 * pad;
+    h = int(bm.rows) + 2 * pad;
+    alpha.assign(size_t(w) * size_t(h), 0.0f);
     for (int r = 0; r < int(bm.rows); ++r)
         for (int c = 0; c < int(bm.width); ++c)
-            alpha[size_t(r + pad) * w + size_t(c + pad)] = bm.buffer[r * bm.pitch + c] / 255.0f;
-    SpriteGenerator::Blur(alpha, w, h, 0.5f * blur);
+            alpha[size_t(r + pad) * size_t(w) + size_t(c + pad)] = bm.buffer[r * bm.pitch + c] / 255.0f;
+    left = face->glyph->bitmap_left - pad;
+    top = face->glyph->bitmap_top + pad;
+    return true;
+}
+
+// Coverage as bytes into a new place in the atlas.
+bool Font::Store(const std::vector<float>& alpha, int w, int h, int left, int top, Entry& out) {
+    int x = 0, y = 0;
+    if (!Allocate(w, h, x, y)) return false;
     std::vector<uint8_t> coverage(alpha.size());
     for (size_t i = 0; i < alpha.size(); ++i) coverage[i] = uint8_t(std::lround(std::clamp(alpha[i], 0.0f, 1.0f) * 255));
     atlas_->SetPixelsRegion(x, y, w, h, coverage.data());
-    out = {x, y, w, h, float(face->glyph->bitmap_left - pad), float(face->glyph->bitmap_top + pad), true};
+    out = {x, y, w, h, float(left), float(top), true};
     return true;
+}
+
+bool Font::Rasterise(uint32_t index, int bucket, float blur, Entry& out) {
+    // A blurred copy gets a margin that holds the blur's spread.
+    const int pad = blur > 0 ? int(std::ceil(1.5f * blur)) : 0;
+    std::vector<float> alpha;
+    int w = 0, h = 0, left = 0, top = 0;
+    if (!Coverage(index, bucket, pad, alpha, w, h, left, top)) return false;
+    SpriteGenerator::Blur(alpha, w, h, 0.5f * blur);
+    return Store(alpha, w, h, left, top, out);
+}
+
+bool Font::RasteriseStamp(uint32_t index, int bucket, const std::vector<Vector2>& offsets, float a, Entry& out) {
+    float reach = 0;
+    for (const Vector2& d : offsets) reach = std::max({reach, std::abs(d.x), std::abs(d.y)});
+    const int pad = int(std::ceil(reach)) + 1;
+    std::vector<float> glyph;
+    int w = 0, h = 0, left = 0, top = 0;
+    if (!Coverage(index, bucket, pad, glyph, w, h, left, top)) return false;
+    // The glyph's coverage between pixel centres, as bilinear filtering reads it; clear outside.
+    auto at = [&](float fx, float fy) {
+        const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+        const float tx = fx - float(x0), ty = fy - float(y0);
+        auto px = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : glyph[size_t(y) * size_t(w) + size_t(x)]; };
+        return (px(x0, y0) * (1 - tx) + px(x0 + 1, y0) * tx) * (1 - ty) + (px(x0, y0 + 1) * (1 - tx) + px(x0 + 1, y0 + 1) * tx) * ty;
+    };
+    std::vector<float> alpha(glyph.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float clear = 1;  // what the copies let through
+            for (const Vector2& d : offsets) clear *= 1 - a * at(float(x) - d.x, float(y) + d.y);  // rows run down
+            alpha[size_t(y) * size_t(w) + size_t(x)] = 1 - clear;
+        }
+    return Store(alpha, w, h, left, top, out);
 }
 
 bool Font::Allocate(int w, int h, int& x, int& y) {
@@ -245,6 +310,7 @@ void Font::Grow() {
 
 void Font::ClearAtlas() {
     glyphs_.clear();
+    stamps_.clear();
     std::vector<uint8_t> px(size_t(atlasWidth_) * atlasHeight_, 0);
     atlas_->SetPixels(atlasWidth_, atlasHeight_, px.data());
     shelfX_ = shelfY_ = shelfH_ = 0;

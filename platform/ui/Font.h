@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,6 +57,12 @@ public:
     // (screen pixels), a soft copy for drop shadows: blurred by a Gaussian of
     // half that sigma, its quad grown by 1.5 `blur` round the glyph to hold it.
     GlyphQuad Glyph(uint32_t codepoint, float pixelSize, float blur = 0);
+    // Hard drop shadows of one colour as one glyph: its coverage at each of
+    // `offsets` (em, y up), composited as copies of alpha `alpha` each are over
+    // one another (1 - the product of 1 - alpha x coverage). Drawn at full
+    // alpha in the shadows' colour it makes the picture the copies make, with
+    // one quad instead of `count`. Rasterised into the atlas the first time.
+    GlyphQuad Stamp(uint32_t codepoint, float pixelSize, const Vector2* offsets, int count, float alpha);
 
     // The atlas, coverage a byte a pixel (Alpha8: drawn as white with that
     // alpha); the same object for the font's life.
@@ -75,6 +82,16 @@ private:
     };
     // `blur`: bucket pixels, 0 for the glyph itself.
     bool Rasterise(uint32_t glyphIndex, int bucket, float blur, Entry& out);
+    // `offsets`: bucket pixels, y up.
+    bool RasteriseStamp(uint32_t glyphIndex, int bucket, const std::vector<Vector2>& offsets, float alpha, Entry& out);
+    // The glyph's coverage (0..1) at `bucket` pixels an em, rows from the
+    // top, with a clear margin of `pad` pixels all round: `w` x `h` pixels,
+    // the top-left's offset from the pen `left`, `top` (y up); false when
+    // the glyph has none.
+    bool Coverage(uint32_t glyphIndex, int bucket, int pad, std::vector<float>& alpha, int& w, int& h, int& left,
+                  int& top);
+    bool Store(const std::vector<float>& alpha, int w, int h, int left, int top, Entry& out);
+    GlyphQuad QuadOf(const Entry& e, int bucket) const;
     bool Allocate(int w, int h, int& x, int& y);
     void Grow();
     void ClearAtlas();
@@ -85,6 +102,8 @@ private:
     float ascender_ = 0.8f, descender_ = -0.2f, lineHeight_ = 1.2f;
     std::unordered_map<uint32_t, float> advances_;
     std::unordered_map<uint64_t, Entry> glyphs_;  // (glyph index << 24) | (blur in half bucket pixels << 16) | bucket
+    // Glyph index, bucket, alpha in 1/255 and the offsets in 1/16 bucket pixels.
+    std::map<std::vector<int>, Entry> stamps_;
     std::shared_ptr<Texture> atlas_;
     // Pixels; the atlas grows in height, then in width, doubling its area each time.
     int atlasWidth_ = 512, atlasHeight_ = 512;

@@ -19,6 +19,7 @@ bool Graphic::OpaqueInterior(const RectTransform&, OpaqueArea&) const { return f
 bool Graphic::PlainInterior(const RectTransform&, OpaqueArea&) const { return false; }
 
 bool Graphic::PopulateSoftShadow(UIMeshBuilder&, const RectTransform&, float) { return false; }
+bool Graphic::PopulateStampedShadows(UIMeshBuilder&, const RectTransform&, const Vector2*, int, float) { return false; }
 
 void Graphic::Awake() {
     if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();

@@ -51,6 +51,13 @@ public:
     // the graphic has no such copy (the shadow is then made of faint offset
     // copies of Populate).
     virtual bool PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float blur);
+    // Hard drop shadows of one colour at each of `offsets` (local units), of
+    // alpha `alpha` each (the builder's colour is theirs at full alpha, no
+    // offset), drawn as one copy that makes their picture; false when the
+    // graphic has no such copy or it cannot make it exactly here (they are
+    // then drawn one by one).
+    virtual bool PopulateStampedShadows(UIMeshBuilder& mb, const RectTransform& rt, const Vector2* offsets, int count,
+                                        float alpha);
 
     void Awake() override;
 };

@@ -88,6 +88,46 @@ bool Text::PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float 
     return true;
 }
 
+bool Text::PopulateStampedShadows(UIMeshBuilder& mb, const RectTransform& rt, const Vector2* offsets, int count,
+                                  float alpha) {
+    Font* f = resolvedFont();
+    if (!f || text.empty()) return true;
+    const TextLayoutResult& lay = layout();
+    const float ppu = mb.pixelsPerUnit();
+    if (ppu <= 0) return true;
+    if (mb.alpha * color.a < 1.0f) return false;
+    for (const LaidGlyph& g : lay.glyphs)
+        if (g.hasColor && g.sprite < 0 && g.color.a < 1.0f) return false;
+    const Rect r = rt.rect();
+    const Color shadow = mb.overrideWith;
+    std::vector<Vector2> em(static_cast<size_t>(count));
+    for (const LaidGlyph& g : lay.glyphs) {
+        const Vector2 origin = r.min() + g.pen;
+        if (g.sprite >= 0) {  // an inline icon: its copies one by one, as Glyphs draws them
+            if (size_t(g.sprite) >= sprites.size() || !sprites[size_t(g.sprite)]) continue;  // Glyphs reports it
+            Sprite& s = *sprites[size_t(g.sprite)];
+            s.Place();
+            const Rect icon{origin.x, origin.y, g.iconSize.x, g.iconSize.y};
+            mb.overrideWith = {shadow.r, shadow.g, shadow.b, alpha};
+            for (int i = 0; i < count; ++i) {
+                mb.offset = offsets[i];
+                mb.QuadClipped(icon, s.uvMin(), s.uvMax(), s.InkIn(icon), {1, 1, 1, color.a}, s.texture.get());
+            }
+            mb.offset = {0, 0};
+            mb.overrideWith = shadow;
+            continue;
+        }
+        if (g.size <= 0) continue;
+        for (int i = 0; i < count; ++i) em[size_t(i)] = offsets[i] / g.size;
+        Font::GlyphQuad q = f->Stamp(g.codepoint, g.size * ppu, em.data(), count, alpha);
+        if (!q.visible) continue;
+        Rect quad{origin.x + q.quad.x * g.size, origin.y + q.quad.y * g.size, q.quad.width * g.size,
+                  q.quad.height * g.size};
+        mb.Quad(quad, q.uvMin, q.uvMax, {1, 1, 1, 1}, f->atlas());
+    }
+    return true;
+}
+
 void Text::Glyphs(UIMeshBuilder& mb, const RectTransform& rt, float blur) {
     Font* f = resolvedFont();
     if (!f || text.empty()) return;

@@ -42,6 +42,11 @@ public:
     void Populate(UIMeshBuilder& mb, const RectTransform& rt) override;
     // One blurred copy of each glyph; inline icons as one plain copy.
     bool PopulateSoftShadow(UIMeshBuilder& mb, const RectTransform& rt, float blur) override;
+    // One stamped glyph (Font::Stamp) for each glyph's copies; inline icons
+    // as their plain copies. Only where every glyph is drawn at full alpha:
+    // the stamp holds the copies' overlap for that alpha alone.
+    bool PopulateStampedShadows(UIMeshBuilder& mb, const RectTransform& rt, const Vector2* offsets, int count,
+                                float alpha) override;
 
 private:
     // The glyphs' quads, blurred by `blur` local units when > 0.

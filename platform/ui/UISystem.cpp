@@ -227,6 +227,8 @@ bool OpaqueCover(Transform& next, float alpha, OpaqueArea& out) {
     return out.count > 0;
 }
 
+constexpr int kMostStamped = 16;  // hard shadows drawn as one stamped copy, at most
+
 // `cover`: screen pixels that the element drawn next paints opaquely (or
 // null); the graphic and its shadows leave them out, and the shadows also
 // what the graphic itself, drawn over them, hides.
@@ -245,9 +247,30 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const s
     OpaqueArea own;
     if (!shadows.empty() && g.tint.a * mb.alpha >= 1.0f && g.OpaqueInterior(rt, own)) holesOf(own);
     holesOf(coverLocal);
-    for (Shadow* sh : shadows) {
+    for (size_t i = 0; i < shadows.size(); ++i) {
+        Shadow* sh = shadows[i];
         if (!sh->enabled()) continue;
         mb.overrideColor = true;
+        // Hard shadows of one colour in a row (a label's outline): one stamped copy where the graphic has one.
+        Vector2 ring[kMostStamped];
+        int n = 0;
+        for (size_t j = i; j < shadows.size() && n < kMostStamped; ++j) {
+            const Shadow* o = shadows[j];
+            if (!o->enabled()) continue;
+            if (o->softness > 0 || o->effectColor != sh->effectColor) break;
+            ring[n++] = o->effectDistance;
+        }
+        if (sh->softness <= 0 && n >= 2) {
+            mb.overrideWith = {sh->effectColor.r, sh->effectColor.g, sh->effectColor.b, 1};
+            mb.offset = {0, 0};
+            if (g.PopulateStampedShadows(mb, rt, ring, n, std::clamp(sh->effectColor.a, 0.0f, 1.0f))) {
+                for (int taken = 0; taken < n;)  // past the ones drawn
+                    if (shadows[i++]->enabled()) ++taken;
+                --i;
+                mb.overrideColor = false;
+                continue;
+            }
+        }
         mb.overrideWith = sh->effectColor;
         mb.offset = sh->effectDistance;
         if (sh->softness <= 0) {

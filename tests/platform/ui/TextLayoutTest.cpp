@@ -233,6 +233,53 @@ TEST_F(TextLayoutTest, ASoftGlyphIsTheGlyphBlurredInAQuadGrownToHoldTheBlur) {
     EXPECT_EQ(font->Glyph('A', size, blur).uvMin, soft.uvMin) << "made once, then found";
 }
 
+TEST_F(TextLayoutTest, AStampIsTheGlyphsCopiesAtItsOffsetsCompositedOverOneAnother) {
+    // Whole bucket pixels apart (the font size is a bucket's), the copies
+    // land on the glyph's own pixels: each pixel of the stamp is what `alpha`
+    // copies at the offsets (y up) leave covered, 1 - the product of
+    // 1 - alpha x coverage, and the quad grows to hold the farthest one.
+    const int bucket = Font::BucketFor(40);
+    const float size = float(bucket), alpha = 0.6f;
+    const int offsets[][2] = {{3, 0}, {-2, 0}, {0, 3}, {1, -2}};  // bucket pixels
+    Vector2 em[4];
+    for (int i = 0; i < 4; ++i) em[i] = Vector2(float(offsets[i][0]), float(offsets[i][1])) / size;
+    const Font::GlyphQuad glyph = font->Glyph('R', size), stamp = font->Stamp('R', size, em, 4, alpha);
+    ASSERT_TRUE(glyph.visible && stamp.visible);
+    const int pad = int(std::lround((glyph.quad.x - stamp.quad.x) * size));
+    EXPECT_EQ(pad, 4) << "the farthest offset, 3 pixels, and one more for filtering";
+    EXPECT_NEAR(stamp.quad.width - glyph.quad.width, 2.0f * float(pad) / size, 1e-4f);
+    const Texture& atlas = *font->atlas();
+    ASSERT_FALSE(atlas.pixels().empty());
+    const int aw = atlas.width(), ah = atlas.height();
+    auto region = [&](const Font::GlyphQuad& q, int& x0, int& y0, int& w, int& h) {
+        x0 = int(std::lround(q.uvMin.x * aw));
+        y0 = int(std::lround((1 - q.uvMax.y) * ah));
+        w = int(std::lround(q.uvMax.x * aw)) - x0;
+        h = int(std::lround((1 - q.uvMin.y) * ah)) - y0;
+    };
+    int gx, gy, gw, gh, sx, sy, sw, sh;
+    region(glyph, gx, gy, gw, gh);
+    region(stamp, sx, sy, sw, sh);
+    ASSERT_EQ(sw, gw + 2 * pad);
+    ASSERT_EQ(sh, gh + 2 * pad);
+    auto cover = [&](int x, int y) {  // the glyph's coverage at its pixel (x, y), rows down; clear outside
+        return x < 0 || y < 0 || x >= gw || y >= gh ? 0.0f : atlas.pixels()[size_t(gy + y) * aw + size_t(gx + x)] / 255.0f;
+    };
+    int wrong = 0, inked = 0;
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            float clear = 1;
+            for (const auto& d : offsets) clear *= 1 - alpha * cover(x - pad - d[0], y - pad + d[1]);
+            const int want = int(std::lround((1 - clear) * 255)), got = atlas.pixels()[size_t(sy + y) * aw + size_t(sx + x)];
+            wrong += std::abs(got - want) > 1;
+            inked += want > 0;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(inked, gw * gh / 4);
+    EXPECT_EQ(font->Stamp('R', size, em, 4, alpha).uvMin, stamp.uvMin) << "made once, then found";
+    EXPECT_NE(font->Stamp('R', size, em, 4, 0.9f).uvMin, stamp.uvMin) << "another alpha is another stamp";
+}
+
 TEST_F(TextLayoutTest, AnAtlasHeldOnlyByTheGpuGrowsByStartingAfresh) {
     // Once drawn, the atlas's pixels live on the GPU alone: a growth cannot
     // copy them, so the bigger atlas starts empty and glyphs are drawn again.

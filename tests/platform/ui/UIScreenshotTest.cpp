@@ -14,6 +14,7 @@
 #include "UITestScene.h"
 #include "platform/content/InstantiateContext.h"
 #include "platform/ui/Shadow.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Image.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSurface.h"
@@ -359,6 +360,66 @@ TEST(UIScreenshot, AnIconsOpaqueCoreHidesItsShadowAndWhatLiesUnder) {
     EXPECT_EQ(Differing(whole, cut), 0);
     // About half of each icon's square is its core, and the soft shadow's five faint copies each leave it out.
     EXPECT_LT(cutArea, wholeArea - 8000) << "the shadows and the backing leave out the icons' cores";
+    Renderer::Shutdown();
+}
+
+// A label outlined as the coin pop-ups are, by eight hard shadows of one
+// colour round it, drawn over a scene: with the copies stamped into one
+// glyph each it shows the picture the eight copies make (within filtering's
+// rounding at the outline's edge) with fewer pixels covered; a label drawn
+// translucent, or copies of colours that differ, keep their copies.
+TEST(UIScreenshot, AnOutlineOfHardShadowsDrawnAsOneStampShowsTheSamePicture) {
+    OffscreenSurface surface;
+    std::string error;
+    if (!surface.Open(540, 960, error)) GTEST_SKIP() << "no GL window here: " << error;
+    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
+    Renderer::SetScreenSize(540, 960);
+    // `nudge` makes each shadow's colour its own, a step far below a colour level: nothing is stamped.
+    auto build = [&](float nudge, float textAlpha, double& area) {
+        test::UITestScene ui;
+        auto* cam = ui.scene.CreateGameObject("Camera")->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color(0.3f, 0.5f, 0.2f);
+        const Vector2 ring[] = {{3.5f, 0}, {-3.5f, 0}, {0, 3.5f}, {0, -3.5f}, {2.47f, 2.47f}, {-2.47f, 2.47f}, {2.47f, -2.47f}, {-2.47f, -2.47f}};
+        const char* labels[] = {"+1 coins", "+250"};
+        for (int k = 0; k < 2; ++k) {
+            Text* t = ui.Element(labels[k], nullptr, {.5f, .5f}, {700, 200}, {-40.3f, 300.0f * float(k) - 100})->AddComponent<Text>();
+            t->text = labels[k];
+            t->fontSize = 64 + 40 * k;
+            t->alignment = TextAnchor::MiddleCenter;
+            t->color = {1, 1, 1, textAlpha};
+            auto* soft = t->gameObject().AddComponent<Shadow>();
+            soft->effectColor = {0.04f, 0.07f, 0.2f, 0.35f};
+            soft->effectDistance = {0, -7};
+            soft->softness = 3;
+            for (int i = 0; i < 8; ++i) {
+                auto* sh = t->gameObject().AddComponent<Shadow>();
+                sh->effectColor = {0.04f + nudge * float(i), 0.07f, 0.2f, 0.85f};
+                sh->effectDistance = ring[i];
+            }
+        }
+        UIDrawList list;
+        UISystem::Build(ui.scene, ui.screen, list);
+        area = list.Area();
+        return DrawFrame(list, &ui.scene);
+    };
+    double stampedArea = 0, copiesArea = 0, a = 0, b = 0;
+    const Pixels stamped = build(0, 1, stampedArea), copies = build(1e-7f, 1, copiesArea);
+    ASSERT_EQ(stamped.rgba.size(), copies.rgba.size());
+    int changed = 0, far = 0, mid = 0;
+    for (size_t i = 0; i < stamped.rgba.size(); ++i) {
+        const int d = std::abs(int(stamped.rgba[i]) - int(copies.rgba[i]));
+        changed += d > 1;
+        far += d > 48;
+        mid += d > 8;
+    }
+    EXPECT_GT(changed, 0) << "the copies were not drawn one by one: the case is not shown";
+    // The copies filtered, then composited, against the composite filtered: a few levels at the outline's edge.
+    EXPECT_LT(mid, 1500) << "more than a few levels apart";
+    EXPECT_EQ(far, 0);
+    EXPECT_LT(stampedArea, copiesArea * 0.45) << "one quad a glyph for the outline instead of eight";
+    EXPECT_EQ(Differing(build(0, 0.6f, a), build(1e-7f, 0.6f, b)), 0) << "a translucent label keeps its copies";
+    EXPECT_EQ(a, b);
     Renderer::Shutdown();
 }
 
