@@ -29,25 +29,39 @@ std::size_t OutputFrames(std::size_t frames, int rate) {
 }
 
 // Linear-interpolation resampling of interleaved 16-bit frames to the output
-// rate, mono duplicated to both channels. Good enough for short interface clips.
-std::vector<std::int16_t> ToOutputFormat(const std::int16_t* src, std::size_t frames, int channels, int rate) {
+// rate, into `outChannels` channels: 2 (the output format) duplicates a mono
+// source to both, 1 keeps a mono source mono. Good enough for short
+// interface clips.
+std::vector<std::int16_t> Resample(const std::int16_t* src, std::size_t frames, int channels, int rate,
+                                   int outChannels) {
     if (frames == 0) return {};
     std::size_t outFrames = OutputFrames(frames, rate);
-    std::vector<std::int16_t> out(outFrames * AudioClip::kChannels);
+    std::vector<std::int16_t> out(outFrames * std::size_t(outChannels));
     double step = double(rate) / AudioClip::kRate;  // source frames per output frame
     for (std::size_t j = 0; j < outFrames; ++j) {
         double pos = double(j) * step;
         std::size_t i0 = std::min(frames - 1, std::size_t(pos));
         std::size_t i1 = std::min(frames - 1, i0 + 1);
         double frac = pos - double(i0);
-        for (int c = 0; c < AudioClip::kChannels; ++c) {
+        for (int c = 0; c < outChannels; ++c) {
             int sc = channels == 1 ? 0 : c;
             double a = src[i0 * std::size_t(channels) + std::size_t(sc)];
             double b = src[i1 * std::size_t(channels) + std::size_t(sc)];
-            out[j * AudioClip::kChannels + std::size_t(c)] =
+            out[j * std::size_t(outChannels) + std::size_t(c)] =
                 std::int16_t(std::clamp(std::lround(a + (b - a) * frac), -32768L, 32767L));
         }
     }
+    return out;
+}
+
+std::vector<std::int16_t> ToOutputFormat(const std::int16_t* src, std::size_t frames, int channels, int rate) {
+    return Resample(src, frames, channels, rate, AudioClip::kChannels);
+}
+
+// Mono samples at the output rate in the output format: each one to both channels.
+std::vector<std::int16_t> MonoToStereo(const std::vector<std::int16_t>& mono) {
+    std::vector<std::int16_t> out(mono.size() * 2);
+    for (std::size_t i = 0; i < mono.size(); ++i) out[2 * i] = out[2 * i + 1] = mono[i];
     return out;
 }
 
@@ -200,9 +214,12 @@ std::shared_ptr<AudioClip> AudioClip::Make(const std::string& name, const std::i
     clip->sourceRate_ = rate;
     clip->frames_ = OutputFrames(frames, rate);
     clip->playable_ = g_keepSamples && clip->frames_ > 0;
-    clip->samples_ = g_keepSamples ? std::make_shared<const std::vector<std::int16_t>>(
-                                         ToOutputFormat(samples, frames, channels, rate))
-                                   : NoSamples();
+    if (!g_keepSamples)
+        clip->samples_ = NoSamples();
+    else if (channels == 1)
+        clip->mono_ = std::make_shared<const std::vector<std::int16_t>>(Resample(samples, frames, 1, rate, 1));
+    else
+        clip->samples_ = std::make_shared<const std::vector<std::int16_t>>(ToOutputFormat(samples, frames, 2, rate));
     return clip;
 }
 
@@ -232,6 +249,11 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
 std::shared_ptr<const std::vector<std::int16_t>> AudioClip::Samples() const {
     if (samples_) return samples_;
     if (auto held = decoded_.lock()) return held;
+    if (mono_) {  // not LastOnDemand: a mono clip's stereo copy lives only while it plays
+        auto stereo = std::make_shared<const std::vector<std::int16_t>>(MonoToStereo(*mono_));
+        decoded_ = stereo;
+        return stereo;
+    }
     if (sourceFailed_) return NoSamples();
     auto decoded = std::make_shared<const std::vector<std::int16_t>>(DecodeSource());
     if (decoded->empty()) {
@@ -292,6 +314,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& contentDir, c
     auto clip = FromFileBytes(path, name, bytes, error);
     if (clip) store.Remember(path, clip, view);
     return clip;
+}
+
+std::size_t AudioClip::HeldBytes() const {
+    std::size_t bytes = (samples_ ? samples_->size() : 0) + (mono_ ? mono_->size() : 0);
+    if (auto decoded = decoded_.lock()) bytes += decoded->size();
+    return bytes * sizeof(std::int16_t);
 }
 
 std::size_t AudioClip::OffsetForTime(float seconds) const {

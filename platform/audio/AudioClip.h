@@ -1,6 +1,8 @@
 // A sound in the output format (interleaved stereo, 16-bit, 48 kHz), decoded
 // from a WAV file. Loaded as the content asset kind "clip".
-// Short clips (effects) are decoded once at load and held. Long ones read
+// Short clips (effects) are decoded once at load and held: a mono one (every
+// effect) at the output rate but mono, half the bytes, made stereo while a
+// play holds it. Long ones read
 // from a file (music, one per environment) keep only their format and
 // length: their samples are decoded from the file when a play asks for them
 // and freed once nothing plays them and another long clip has been decoded
@@ -54,7 +56,8 @@ public:
     std::size_t OffsetForTime(float seconds) const;
 
     // The output-format samples (never null). Shared so that a voice still
-    // playing keeps them alive after the clip itself is released.
+    // playing keeps them alive after the clip itself is released; a mono
+    // clip's are a copy that lives only while someone holds it.
     // Empty (and Bytes() 0, so nothing plays) while samples are not kept.
     // An on-demand clip decodes its file here when its samples are not in
     // memory; a file that no longer decodes to the clip's length (changed
@@ -62,7 +65,11 @@ public:
     std::shared_ptr<const std::vector<std::int16_t>> Samples() const;
     // Whether the samples are decoded on demand / in memory now.
     bool OnDemand() const { return !sourcePath_.empty(); }
-    bool Resident() const { return samples_ || !decoded_.expired(); }
+    bool Resident() const { return samples_ || mono_ || !decoded_.expired(); }
+    // Bytes of samples the clip keeps alive now: the held ones, and the
+    // output-format copy still in use, if any (a play of a mono clip, a
+    // decoded on-demand clip).
+    std::size_t HeldBytes() const;
 
     // Whether clips keep their samples (default true). A run with no audio
     // device (headless) turns it off before content loads: clips then keep
@@ -85,9 +92,11 @@ private:
     std::string name_;
     std::size_t frames_ = 0;
     bool playable_ = false;  // samples were kept at load (now or on demand)
-    std::shared_ptr<const std::vector<std::int16_t>> samples_;  // held samples; null when on demand
+    std::shared_ptr<const std::vector<std::int16_t>> samples_;  // held stereo samples; null when on demand or mono
+    std::shared_ptr<const std::vector<std::int16_t>> mono_;     // held mono samples at the output rate, or null
     std::string sourcePath_;                                     // on demand: the WAV file
-    mutable std::weak_ptr<const std::vector<std::int16_t>> decoded_;  // on demand: the last decode
+    // On demand: the last decode; a mono clip: its output-format copy while one is in use.
+    mutable std::weak_ptr<const std::vector<std::int16_t>> decoded_;
     mutable bool sourceFailed_ = false;  // on demand: the file did not decode; not read again
     int sourceRate_ = kRate;
     int sourceChannels_ = kChannels;

@@ -90,7 +90,8 @@ TEST(AudioClip, ConvertsToStereo48k) {
     // Mono 24 kHz ramp: twice the frames, interpolated midpoints, both channels alike.
     auto clip = AudioClip::FromSamples("ramp", {0, 1000, 2000, 3000}, 1, 24000);
     ASSERT_EQ(clip->Frames(), 8u);
-    const std::vector<std::int16_t>& s = *clip->Samples();
+    const auto held = clip->Samples();  // a mono clip's stereo copy lives while held
+    const std::vector<std::int16_t>& s = *held;
     std::vector<std::int16_t> left;
     for (std::size_t i = 0; i < clip->Frames(); ++i) {
         EXPECT_EQ(s[2 * i], s[2 * i + 1]);
@@ -108,6 +109,28 @@ TEST(AudioClip, ConvertsToStereo48k) {
     EXPECT_FLOAT_EQ(second->Length(), 1.0f);
     EXPECT_EQ((*second->Samples())[1000], 1000);
     EXPECT_EQ((*second->Samples())[1001], -1000);
+}
+
+TEST(AudioClip, MonoClipIsHeldMonoAndMadeStereoWhileInUse) {
+    std::vector<std::int16_t> ramp;
+    for (int i = 0; i < 4800; ++i) ramp.push_back(std::int16_t(i - 2400));
+    auto clip = AudioClip::FromSamples("ramp", ramp, 1, 48000);
+    EXPECT_EQ(clip->HeldBytes(), 4800u * 2) << "held mono: one 16-bit sample a frame";
+    auto playing = clip->Samples();
+    ASSERT_EQ(playing->size(), 2u * 4800);
+    for (std::size_t i = 0; i < ramp.size(); ++i) {
+        ASSERT_EQ((*playing)[2 * i], ramp[i]) << i;
+        ASSERT_EQ((*playing)[2 * i + 1], ramp[i]) << i;
+    }
+    // Plays of one clip share its copy: the device counts a clip's voices by it.
+    EXPECT_EQ(clip->Samples(), playing);
+    EXPECT_EQ(clip->HeldBytes(), 4800u * 2 + 4800u * 4);
+    playing.reset();
+    EXPECT_EQ(clip->HeldBytes(), 4800u * 2) << "the stereo copy goes with its last play";
+    EXPECT_EQ(*clip->Samples(), *AudioClip::FromSamples("again", ramp, 1, 48000)->Samples());
+
+    std::vector<std::int16_t> stereo(2 * 4800, 300);
+    EXPECT_EQ(AudioClip::FromSamples("s", stereo, 2, 48000)->HeldBytes(), 4800u * 4) << "stereo is held as it plays";
 }
 
 TEST(AudioClip, DecodesPcmWav) {
@@ -295,7 +318,8 @@ TEST(AudioClip, LoadsAssetsByName) {
 
 // Peak magnitude of the output samples from `from` to `to` seconds, 0..1.
 float Peak(const AudioClip& clip, float from, float to) {
-    const std::vector<std::int16_t>& s = *clip.Samples();
+    const auto held = clip.Samples();  // a mono clip's stereo copy lives while held
+    const std::vector<std::int16_t>& s = *held;
     std::size_t a = clip.OffsetForTime(from) / sizeof(std::int16_t);
     std::size_t b = std::min(s.size(), clip.OffsetForTime(to) / sizeof(std::int16_t));
     int peak = 0;
