@@ -2,6 +2,7 @@
 
 #include "platform/content/ContentStore.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,13 +67,9 @@ std::vector<std::int16_t> MonoToStereo(const std::vector<std::int16_t>& mono) {
 }
 
 bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    if (ReadWholeFile(path, out)) return true;
+    error = "cannot open " + path;
+    return false;
 }
 
 bool ValidAssetName(const std::string& name) {

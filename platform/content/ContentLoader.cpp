@@ -7,6 +7,7 @@
 #include "platform/content/ContentJson.h"
 #include "platform/content/Reflect.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 
 namespace up {
 
@@ -193,11 +194,9 @@ void AwakeBuilt(const std::vector<GameObject*>& built) {
 }
 
 std::string ReadFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = bool(in);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    ok = ReadWholeFile(path, text);
+    return text;
 }
 
 // Names and texts quoted from a file may hold line breaks and other control

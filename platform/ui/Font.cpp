@@ -10,6 +10,7 @@
 
 #include "platform/content/InstantiateContext.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/SpriteGenerator.h"
 
@@ -93,13 +94,11 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string& error
         error = "FreeType failed to start";
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::shared_ptr<Font> f(new Font());
+    if (!ReadWholeFile(path, f->bytes_)) {
         error = "cannot read " + path;
         return nullptr;
     }
-    std::shared_ptr<Font> f(new Font());
-    f->bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     f->impl_ = std::make_unique<Impl>();
     if (FT_New_Memory_Face(Library(), f->bytes_.data(), FT_Long(f->bytes_.size()), 0, &f->impl_->face) != 0 ||
         !FT_IS_SCALABLE(f->impl_->face)) {
