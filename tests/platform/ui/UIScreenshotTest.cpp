@@ -70,6 +70,30 @@ private:
     SDL_GLContext context_ = nullptr;
 };
 
+// The real renderer on a hidden window of `w` x `h` pixels for one test, shut
+// down when the test ends (after the test's own objects, on every path out).
+class ScreenshotRenderer {
+public:
+    ScreenshotRenderer(int w, int h) {
+        if (!surface_.Open(w, h, skipReason_)) skipReason_ = "no GL window here: " + skipReason_;
+        else if (!Renderer::Init(surface_, skipReason_)) skipReason_ = "renderer: " + skipReason_;
+        else {
+            up_ = true;
+            Renderer::SetScreenSize(w, h);
+        }
+    }
+    ~ScreenshotRenderer() {
+        if (up_) Renderer::Shutdown();
+    }
+    bool up() const { return up_; }
+    const std::string& skipReason() const { return skipReason_; }
+
+private:
+    OffscreenSurface surface_;
+    std::string skipReason_;
+    bool up_ = false;
+};
+
 struct Pixels {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;  // rows from the top
@@ -106,11 +130,9 @@ void ExpectNear(Color got, Color want, const char* where) {
 }
 
 TEST(UIScreenshot, DemoMenuDrawsWithTheRealRenderer) {
-    OffscreenSurface surface;
+    ScreenshotRenderer gl(540, 960);
+    if (!gl.up()) GTEST_SKIP() << gl.skipReason();
     std::string error;
-    if (!surface.Open(540, 960, error)) GTEST_SKIP() << "no GL window here: " << error;
-    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
-    Renderer::SetScreenSize(540, 960);
 
     test::UITestScene ui;
     test::DemoMenu demo(ui);
@@ -139,18 +161,15 @@ TEST(UIScreenshot, DemoMenuDrawsWithTheRealRenderer) {
             white += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
         }
     EXPECT_GT(white, 200) << "the LEVEL label";
-    Renderer::Shutdown();
 }
 
 // A generated sprite packed into an atlas page draws the same pixels as the
 // same image in a clamped texture of its own, magnified, minified, at
 // fractional positions and 9-sliced; a plain quad draws the same white.
 TEST(UIScreenshot, AtlasSpritesDrawTheSamePixelsAsTheirOwnTextures) {
-    OffscreenSurface surface;
+    ScreenshotRenderer gl(320, 320);
+    if (!gl.up()) GTEST_SKIP() << gl.skipReason();
     std::string error;
-    if (!surface.Open(320, 320, error)) GTEST_SKIP() << "no GL window here: " << error;
-    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
-    Renderer::SetScreenSize(320, 320);
 
     struct Case {
         const char* name;
@@ -199,7 +218,6 @@ TEST(UIScreenshot, AtlasSpritesDrawTheSamePixelsAsTheirOwnTextures) {
         }
         EXPECT_EQ(differing, 0) << c.name << ": worst channel difference " << worst;
     }
-    Renderer::Shutdown();
 }
 
 
@@ -208,11 +226,9 @@ TEST(UIScreenshot, AtlasSpritesDrawTheSamePixelsAsTheirOwnTextures) {
 // positions, while it covers fewer pixels; ink that reaches the sprite's edge
 // keeps that edge.
 TEST(UIScreenshot, AQuadCutToItsSpritesInkDrawsTheSamePixels) {
-    OffscreenSurface surface;
+    ScreenshotRenderer gl(320, 320);
+    if (!gl.up()) GTEST_SKIP() << gl.skipReason();
     std::string error;
-    if (!surface.Open(320, 320, error)) GTEST_SKIP() << "no GL window here: " << error;
-    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
-    Renderer::SetScreenSize(320, 320);
 
     const char* pictures[] = {
         // A bar low in a square canvas and a dot off to one side: wide clear margins.
@@ -251,7 +267,6 @@ TEST(UIScreenshot, AQuadCutToItsSpritesInkDrawsTheSamePixels) {
         EXPECT_EQ(Differing(draw(false), draw(true)), 0) << desc;
         EXPECT_LT(cutArea, wholeArea - 0.2f * (wholeArea - 320 * 320)) << desc;
     }
-    Renderer::Shutdown();
 }
 
 // Buttons as the game builds them, drawn over a scene: a lip, a face, a
@@ -261,11 +276,9 @@ TEST(UIScreenshot, AQuadCutToItsSpritesInkDrawsTheSamePixels) {
 // as the one colour they make over what lies under them) the picture is the
 // one the list alone draws.
 TEST(UIScreenshot, OpaqueRectsDrawnBeforeTheSceneKeepTheInterfacesPicture) {
-    OffscreenSurface surface;
+    ScreenshotRenderer gl(540, 960);
+    if (!gl.up()) GTEST_SKIP() << gl.skipReason();
     std::string error;
-    if (!surface.Open(540, 960, error)) GTEST_SKIP() << "no GL window here: " << error;
-    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
-    Renderer::SetScreenSize(540, 960);
 
     test::UITestScene ui;
     auto* cam = ui.scene.CreateGameObject("Camera")->AddComponent<Camera>();
@@ -304,7 +317,6 @@ TEST(UIScreenshot, OpaqueRectsDrawnBeforeTheSceneKeepTheInterfacesPicture) {
     UIDrawList alone = list;
     alone.opaque.clear();
     EXPECT_EQ(Differing(DrawFrame(alone, &ui.scene), DrawFrame(list, &ui.scene)), 0);
-    Renderer::Shutdown();
 }
 
 // Icons as the game draws them: one with a hard drop shadow over a card's
@@ -314,11 +326,9 @@ TEST(UIScreenshot, OpaqueRectsDrawnBeforeTheSceneKeepTheInterfacesPicture) {
 // same icons drawn whole make (a Filled image at full amount draws the same
 // quad but claims no opaque core), with fewer pixels covered.
 TEST(UIScreenshot, AnIconsOpaqueCoreHidesItsShadowAndWhatLiesUnder) {
-    OffscreenSurface surface;
+    ScreenshotRenderer gl(540, 960);
+    if (!gl.up()) GTEST_SKIP() << gl.skipReason();
     std::string error;
-    if (!surface.Open(540, 960, error)) GTEST_SKIP() << "no GL window here: " << error;
-    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
-    Renderer::SetScreenSize(540, 960);
 
     auto build = [&](ImageType iconType, double& area) {
         test::UITestScene ui;  // sets the content folder the sprites load from
@@ -360,7 +370,6 @@ TEST(UIScreenshot, AnIconsOpaqueCoreHidesItsShadowAndWhatLiesUnder) {
     EXPECT_EQ(Differing(whole, cut), 0);
     // About half of each icon's square is its core, and the soft shadow's five faint copies each leave it out.
     EXPECT_LT(cutArea, wholeArea - 8000) << "the shadows and the backing leave out the icons' cores";
-    Renderer::Shutdown();
 }
 
 // A label outlined as the coin pop-ups are, by eight hard shadows of one
@@ -369,11 +378,9 @@ TEST(UIScreenshot, AnIconsOpaqueCoreHidesItsShadowAndWhatLiesUnder) {
 // rounding at the outline's edge) with fewer pixels covered; a label drawn
 // translucent, or copies of colours that differ, keep their copies.
 TEST(UIScreenshot, AnOutlineOfHardShadowsDrawnAsOneStampShowsTheSamePicture) {
-    OffscreenSurface surface;
+    ScreenshotRenderer gl(540, 960);
+    if (!gl.up()) GTEST_SKIP() << gl.skipReason();
     std::string error;
-    if (!surface.Open(540, 960, error)) GTEST_SKIP() << "no GL window here: " << error;
-    if (!Renderer::Init(surface, error)) GTEST_SKIP() << "renderer: " << error;
-    Renderer::SetScreenSize(540, 960);
     // `nudge` makes each shadow's colour its own, a step far below a colour level: nothing is stamped.
     auto build = [&](float nudge, float textAlpha, double& area) {
         test::UITestScene ui;
@@ -420,7 +427,6 @@ TEST(UIScreenshot, AnOutlineOfHardShadowsDrawnAsOneStampShowsTheSamePicture) {
     EXPECT_LT(stampedArea, copiesArea * 0.45) << "one quad a glyph for the outline instead of eight";
     EXPECT_EQ(Differing(build(0, 0.6f, a), build(1e-7f, 0.6f, b)), 0) << "a translucent label keeps its copies";
     EXPECT_EQ(a, b);
-    Renderer::Shutdown();
 }
 
 }  // namespace
