@@ -254,19 +254,19 @@ void DrawGraphic(UIMeshBuilder& mb, Graphic& g, const RectTransform& rt, const s
         // Hard shadows of one colour in a row (a label's outline): one stamped copy where the graphic has one.
         Vector2 ring[kMostStamped];
         int n = 0;
-        for (size_t j = i; j < shadows.size() && n < kMostStamped; ++j) {
+        size_t last = i;  // the last shadow in the ring
+        for (size_t j = i; sh->softness <= 0 && j < shadows.size() && n < kMostStamped; ++j) {
             const Shadow* o = shadows[j];
             if (!o->enabled()) continue;
             if (o->softness > 0 || o->effectColor != sh->effectColor) break;
             ring[n++] = o->effectDistance;
+            last = j;
         }
-        if (sh->softness <= 0 && n >= 2) {
+        if (n >= 2) {
             mb.overrideWith = {sh->effectColor.r, sh->effectColor.g, sh->effectColor.b, 1};
             mb.offset = {0, 0};
             if (g.PopulateStampedShadows(mb, rt, ring, n, std::clamp(sh->effectColor.a, 0.0f, 1.0f))) {
-                for (int taken = 0; taken < n;)  // past the ones drawn
-                    if (shadows[i++]->enabled()) ++taken;
-                --i;
+                i = last;  // past the ones drawn
                 mb.overrideColor = false;
                 continue;
             }

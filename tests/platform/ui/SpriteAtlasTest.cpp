@@ -30,6 +30,14 @@ std::vector<uint8_t> Numbered(int w, int h) {
 }
 
 // The page pixel at (x, y) counted from the page's top-left.
+// The pixels a sprite at `p` reads back from its page.
+std::vector<uint8_t> PixelsAt(const SpriteAtlas::Placement& p) {
+    Sprite sprite;
+    sprite.texture = p.texture;
+    sprite.rect = p.rect;
+    return sprite.Pixels();
+}
+
 const uint8_t* PageAt(const Texture& page, int x, int y) { return &page.pixels()[(size_t(y) * page.width() + x) * 4]; }
 
 // The page pixel a clamped read at `uv` lands on (texture coordinates, origin bottom-left).
@@ -63,10 +71,7 @@ TEST(SpriteAtlas, ImagesLandInTheirRectsWithEdgeCopiesAround) {
                 ASSERT_EQ(got[1], uint8_t(sy)) << x << "," << y;
                 ASSERT_EQ(got[3], uint8_t(100 + sx + sy)) << x << "," << y;
             }
-        Sprite sprite;
-        sprite.texture = p.texture;
-        sprite.rect = p.rect;
-        EXPECT_EQ(sprite.Pixels(), Numbered(sizes[i].w, sizes[i].h)) << "a sprite reads back its own image";
+        EXPECT_EQ(PixelsAt(p), Numbered(sizes[i].w, sizes[i].h)) << "a sprite reads back its own image";
         // No two sprites' padded blocks overlap.
         for (size_t j = 0; j < i; ++j) {
             const Rect& a = placed[j].rect;
@@ -120,12 +125,8 @@ TEST(SpriteAtlas, APageGrowsOnlyAsHighAsItsSpritesWhileItsPixelsAreOnTheCpu) {
     EXPECT_LT(page->height(), SpriteAtlas::kPageHeight) << "grown to its rows, not to the full height";
     for (const SpriteAtlas::Placement& p : rows) EXPECT_LE(p.rect.y + p.rect.height, float(page->height()));
     // Sprites placed before the page grew still read their own images, and the white block is still white.
-    Sprite sprite;
-    sprite.texture = page;
-    sprite.rect = first.rect;
-    EXPECT_EQ(sprite.Pixels(), Numbered(20, 12));
-    sprite.rect = rows[0].rect;
-    EXPECT_EQ(sprite.Pixels(), Numbered(300, 100));
+    EXPECT_EQ(PixelsAt({page, first.rect}), Numbered(20, 12));
+    EXPECT_EQ(PixelsAt({page, rows[0].rect}), Numbered(300, 100));
     Vector2 uv;
     ASSERT_TRUE(SpriteAtlas::WhiteUV(page.get(), uv));
     const uint8_t* white = ClampedAt(*page, uv);
@@ -138,9 +139,7 @@ TEST(SpriteAtlas, APageGrowsOnlyAsHighAsItsSpritesWhileItsPixelsAreOnTheCpu) {
     SpriteAtlas::Placement later = SpriteAtlas::Add(300, 200, Numbered(300, 200).data());
     EXPECT_EQ(page->height(), uploaded);
     EXPECT_NE(later.texture, page);
-    sprite.texture = later.texture;
-    sprite.rect = later.rect;
-    EXPECT_EQ(sprite.Pixels(), Numbered(300, 200));
+    EXPECT_EQ(PixelsAt(later), Numbered(300, 200));
 }
 
 TEST(SpriteAtlas, AnImageAskedNextToAnOlderPagesSpritesGoesThereWhileItHasRoom) {
@@ -154,10 +153,7 @@ TEST(SpriteAtlas, AnImageAskedNextToAnOlderPagesSpritesGoesThereWhileItHasRoom) 
     // The first page is full in rows of 300 x 200 but has room to the right.
     SpriteAtlas::Placement near = SpriteAtlas::Add(40, 30, Numbered(40, 30).data(), first.get());
     EXPECT_EQ(near.texture, first);
-    Sprite sprite;
-    sprite.texture = near.texture;
-    sprite.rect = near.rect;
-    EXPECT_EQ(sprite.Pixels(), Numbered(40, 30)) << "written where its rect says, on that page";
+    EXPECT_EQ(PixelsAt(near), Numbered(40, 30)) << "written where its rect says, on that page";
     EXPECT_EQ(SpriteAtlas::Add(40, 30, Numbered(40, 30).data()).texture, current) << "unasked: the current page";
     EXPECT_EQ(SpriteAtlas::Add(40, 30, Numbered(40, 30).data(), Texture::White().get()).texture, current)
         << "a texture that is no page: the current page";
@@ -189,10 +185,7 @@ TEST(SpriteAtlas, WithoutPixelsKeptSpritesKeepTheirPlacesAndADrawnRunStartsAFres
 
     SpriteAtlas::Placement drawn = SpriteAtlas::Add(5, 5, Numbered(5, 5).data());
     ASSERT_NE(drawn.texture.get(), &empty);
-    Sprite sprite;
-    sprite.texture = drawn.texture;
-    sprite.rect = drawn.rect;
-    EXPECT_EQ(sprite.Pixels(), Numbered(5, 5));
+    EXPECT_EQ(PixelsAt(drawn), Numbered(5, 5));
 }
 
 TEST(SpriteAtlas, PlainQuadsBetweenSpritesStayInTheirBatch) {
