@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "platform/render/PngImage.h"
 
 namespace up {
@@ -134,6 +135,16 @@ std::shared_ptr<Texture> Builtin(const std::string& name) {
 
 }  // namespace
 
+namespace {
+bool g_keepPixels = true;
+// Main thread only, like every texture; never destroyed, since textures
+// held by statics outlive every other static at exit.
+std::vector<Texture*>& ReleasedList() {
+    static auto* released = new std::vector<Texture*>();
+    return *released;
+}
+}  // namespace
+
 Texture::~Texture() {
     Unlist();
     gpu.Release();
@@ -167,25 +178,34 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& contentDir, const
         error = "textures/" + name + ".png: no such texture";
         return nullptr;
     }
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(path.string(), file)) {
+        error = path.string() + ": cannot read the file";
+        return nullptr;
+    }
     int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    if (!PngImage::LoadPNG(path.string(), w, h, px, error)) return nullptr;
+    if (!PngImage::ReadInfo(file, path.string(), w, h, error)) return nullptr;
     auto t = std::make_shared<Texture>();
     t->name = name;
     t->readable = false;  // only drawn: the GPU keeps the one copy
-    t->SetPixels(w, h, px.data());
+    t->width_ = w;
+    t->height_ = h;
+    // Decoded when first read (see pixels()); nothing kept when no pixels are.
+    if (g_keepPixels) t->encoded_ = std::move(file);
     return t;
 }
 
-namespace {
-bool g_keepPixels = true;
-// Main thread only, like every texture; never destroyed, since textures
-// held by statics outlive every other static at exit.
-std::vector<Texture*>& ReleasedList() {
-    static auto* released = new std::vector<Texture*>();
-    return *released;
+void Texture::Decode() const {
+    const std::vector<uint8_t> file = std::move(encoded_);
+    std::vector<uint8_t>().swap(encoded_);
+    int w = 0, h = 0;
+    std::string error;
+    if (!PngImage::Decode(file, "textures/" + name + ".png", w, h, pixels_, error) || w != width_ || h != height_) {
+        std::vector<uint8_t>().swap(pixels_);
+        Log::ErrorOnce("texture-decode:" + name, "texture '" + name + "' cannot be decoded (" +
+                                                     (error.empty() ? "its size changed" : error) + "); it draws white");
+    }
 }
-}  // namespace
 
 void Texture::SetKeepPixels(bool keep) { g_keepPixels = keep; }
 bool Texture::keepsPixels() { return g_keepPixels; }
@@ -204,6 +224,7 @@ void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
     size_t bytes = size_t(width) * size_t(height) * size_t(bytesPerPixel());
     Unlist();
     ClearPendingRegions();
+    std::vector<uint8_t>().swap(encoded_);
     lost_ = false;
     if (!g_keepPixels)
         std::vector<uint8_t>().swap(pixels_);
@@ -222,7 +243,7 @@ void Texture::SetPixelsRegion(int x, int y, int w, int h, const uint8_t* rgba) {
         ++version_;
         return;
     }
-    if (pixels_.empty()) w = 0;  // pixels not kept: only the version moves
+    if (pixels().empty()) w = 0;  // pixels not kept: only the version moves
     const size_t bpp = size_t(bytesPerPixel());
     for (int row = 0; row < h && w > 0; ++row)
         std::memcpy(&pixels_[(size_t(y + row) * size_t(width_) + size_t(x)) * bpp], rgba + size_t(row) * size_t(w) * bpp,
@@ -231,7 +252,7 @@ void Texture::SetPixelsRegion(int x, int y, int w, int h, const uint8_t* rgba) {
 }
 
 void Texture::ReleasePixels(std::vector<uint8_t>* taken) {
-    if (released_ || pixels_.empty()) return;
+    if (released_ || pixels().empty()) return;
     if (taken) *taken = std::move(pixels_);
     std::vector<uint8_t>().swap(pixels_);
     released_ = true;

@@ -4,6 +4,10 @@
 // change, so textures can be made without a GL context. Images loaded from
 // files, and those their owner marks so (not `readable`), free their CPU copy
 // once uploaded: the GPU holds the only copy of an image that is only drawn.
+// An image loaded from a file holds only the file's bytes until its pixels
+// are first read (its first upload, mostly): a run draws few of the images
+// it loads. The load checks the file whole and reads its size from the
+// header, so a damaged file is refused there, and decoding is left for later.
 // Texture coordinates: (0,0) is the bottom-left of the image, (1,1) top-right.
 #pragma once
 
@@ -58,7 +62,15 @@ public:
     int bytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
     // Rows from the top of the image down, bytesPerPixel() a pixel (empty while
     // pixels are not kept, see SetKeepPixels, and once released, see readable).
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // The first call decodes a file image's bytes: textures are read on one
+    // thread at a time (a load's thread makes them and hands them over
+    // whole when it ends; afterwards the main thread reads and draws them).
+    const std::vector<uint8_t>& pixels() const {
+        if (!encoded_.empty()) Decode();
+        return pixels_;
+    }
+    // True while the image is a file's bytes not decoded yet.
+    bool encoded() const { return !encoded_.empty(); }
     // True once the CPU copy was freed after an upload (see readable).
     bool pixelsReleased() const { return released_; }
     // Whether images keep their pixels on the CPU (default true). A run that
@@ -108,11 +120,16 @@ protected:
     int width_ = 0;
     int height_ = 0;
     TextureFormat format_ = TextureFormat::RGBA8;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;  // filled by Decode from a const reader
     uint64_t version_ = 1;
 
 private:
+    // The PNG file's bytes into pixels_ (RGBA8, width_ x height_). A file
+    // that passed the load's checks and still cannot be decoded is logged
+    // by name and left with no pixels, so it draws white.
+    void Decode() const;
     void Unlist();
+    mutable std::vector<uint8_t> encoded_;  // a file image's PNG bytes, until Decode
     bool released_ = false;
     bool lost_ = false;
     std::vector<Region> pending_;

@@ -1,6 +1,9 @@
 // Rendering with a real (offscreen) GL context: pixel conventions of the
 // interface path, render textures, re-upload of changed meshes, GLES.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "GLTestContext.h"
 #include "platform/core/Scene.h"
@@ -9,6 +12,7 @@
 #include "platform/render/FramePlan.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/PngImage.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
@@ -43,6 +47,17 @@ void Quad(UIDrawList& l, float x0, float y0, float x1, float y1, Texture* tex, C
 
 // Pixel at (x, y) counted from the bottom-left, as the interface places it.
 test::Pixel Screen(const std::vector<uint8_t>& px, int x, int y) { return test::At(px, kW, x, kH - 1 - y); }
+
+// The colours of the screen's quadrants (top-left, top-right, bottom-left,
+// bottom-right), each as 100 for red + 10 for green + 1 for blue.
+std::vector<int> Quadrants(const std::vector<uint8_t>& px) {
+    std::vector<int> rgb;
+    for (auto [x, y] : {std::pair{kW / 4, kH * 3 / 4}, {kW * 3 / 4, kH * 3 / 4}, {kW / 4, kH / 4}, {kW * 3 / 4, kH / 4}}) {
+        test::Pixel p = Screen(px, x, y);
+        rgb.push_back(p.r / 128 * 100 + p.g / 128 * 10 + p.b / 128);
+    }
+    return rgb;
+}
 
 class RenderGL : public ::testing::TestWithParam<bool> {
 protected:
@@ -528,23 +543,14 @@ TEST_P(RenderGL, ADrawnOnlyTextureKeepsNoCopyYetTakesRegionsAndOutlivesItsContex
         tex->mipmaps = mips;  // regions then remake the lower levels from the GPU's copy
         tex->readable = false;
         auto draw = [&] { return DrawFullScreen(scene, tex.get()); };
-        // Screen quadrants: top-left, top-right, bottom-left, bottom-right.
-        auto quadrants = [](const std::vector<uint8_t>& px) {
-            std::vector<int> rgb;
-            for (auto [x, y] : {std::pair{kW / 4, kH * 3 / 4}, {kW * 3 / 4, kH * 3 / 4}, {kW / 4, kH / 4}, {kW * 3 / 4, kH / 4}}) {
-                test::Pixel p = Screen(px, x, y);
-                rgb.push_back(p.r / 128 * 100 + p.g / 128 * 10 + p.b / 128);  // 100 red, 10 green, 1 blue
-            }
-            return rgb;
-        };
-        EXPECT_EQ(quadrants(draw()), (std::vector<int>{100, 100, 1, 1}));
+        EXPECT_EQ(Quadrants(draw()), (std::vector<int>{100, 100, 1, 1}));
         EXPECT_TRUE(tex->pixelsReleased());
         EXPECT_TRUE(tex->pixels().empty()) << "the GPU holds the only copy";
 
         const uint8_t green[] = {0, 255, 0, 255}, white[] = {255, 255, 255, 255};
         tex->SetPixelsRegion(1, 0, 1, 1, green);  // top-right
         EXPECT_TRUE(tex->pixels().empty());
-        EXPECT_EQ(quadrants(draw()), (std::vector<int>{100, 10, 1, 1})) << "the region alone reached the GPU";
+        EXPECT_EQ(Quadrants(draw()), (std::vector<int>{100, 10, 1, 1})) << "the region alone reached the GPU";
 
         tex->SetPixelsRegion(0, 1, 1, 1, white);  // bottom-left, not drawn before the context ends
         ctx.Close();
@@ -553,7 +559,7 @@ TEST_P(RenderGL, ADrawnOnlyTextureKeepsNoCopyYetTakesRegionsAndOutlivesItsContex
         EXPECT_EQ(tex->pixels(), expected);
 
         ASSERT_TRUE(ctx.Open(kW, kH, GetParam())) << ctx.error();
-        EXPECT_EQ(quadrants(draw()), (std::vector<int>{100, 10, 111, 1})) << "the next context draws it whole";
+        EXPECT_EQ(Quadrants(draw()), (std::vector<int>{100, 10, 111, 1})) << "the next context draws it whole";
         EXPECT_TRUE(tex->pixelsReleased());
 
         Renderer::Shutdown(false);  // the program ends: nothing is read back
@@ -563,6 +569,28 @@ TEST_P(RenderGL, ADrawnOnlyTextureKeepsNoCopyYetTakesRegionsAndOutlivesItsContex
         ctx.Close();
         ASSERT_TRUE(ctx.Open(kW, kH, GetParam())) << ctx.error();
     }
+}
+
+TEST_P(RenderGL, AFileTextureIsDecodedAtItsFirstDrawAndKeepsNoCopy) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("upshift_render_gl_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "textures");
+    // 2x2, rows from the top: red green / blue white.
+    const uint8_t image[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::string error;
+    ASSERT_TRUE(PngImage::SavePNG((dir / "textures" / "Quads.png").string(), 2, 2, image, error)) << error;
+    auto tex = Texture::LoadAsset(dir.string(), "Quads", error);
+    fs::remove_all(dir);
+    ASSERT_TRUE(tex) << error;
+    tex->filterMode = FilterMode::Point;
+    ASSERT_TRUE(tex->encoded());
+
+    Scene scene;
+    AddCamera(scene, Color::Black());
+    EXPECT_EQ(Quadrants(DrawFullScreen(scene, tex.get())), (std::vector<int>{100, 10, 1, 111}));
+    EXPECT_FALSE(tex->encoded());
+    EXPECT_TRUE(tex->pixelsReleased()) << "decoded for the upload, then given to the GPU";
+    EXPECT_TRUE(tex->pixels().empty());
 }
 
 TEST_P(RenderGL, AnAlphaTextureDrawsWhiteWithItsCoverageAndReadsBackOneByteAPixel) {
