@@ -70,6 +70,7 @@ namespace up {
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                    \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                          \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                    \
+    X(PFNGLCOPYTEXSUBIMAGE2DPROC, CopyTexSubImage2D)                            \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                    \
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                  \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                \

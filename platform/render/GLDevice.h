@@ -80,6 +80,8 @@ private:
     void EnsureMesh(Mesh& m);
     uint32_t EnsureTexture(Texture& t);
     void UploadWhole(Texture& t, int w, int h, bool mips);
+    void AllocateImage(Texture& t, int w, int h, const void* px);
+    void GrowOnGpu(Texture& t, int w, int h);
     void UploadMips(std::vector<uint8_t> levelZero, int w, int h);
     bool ReadTexture(Texture& t, std::vector<uint8_t>& px);
     void ReadBackReleased(bool keepImages);

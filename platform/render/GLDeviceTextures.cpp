@@ -1,5 +1,8 @@
 // GLDevice's textures: images up to the GPU (whole, by rows, with mip
 // levels), read back before a context ends, render targets, and binding.
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "platform/render/GLApi.h"
 #include "platform/render/GLDevice.h"
@@ -51,7 +54,8 @@ uint32_t GLDevice::EnsureTexture(Texture& t) {
     bool mips = t.mipmaps && w > 1 && h > 1 && t.format() == TextureFormat::RGBA8;
     if (fresh || !t.pixelsReleased()) {
         UploadWhole(t, w, h, mips);
-    } else if (!t.pendingRegions().empty()) {
+    } else if (t.gpu.width != w || t.gpu.height != h || !t.pendingRegions().empty()) {
+        if (t.gpu.width != w || t.gpu.height != h) GrowOnGpu(t, w, h);
         const GLenum layout = OneChannelOnGpu(t) ? GL_RED : GL_RGBA;
         for (const Texture::Region& r : t.pendingRegions()) {
             // Rows arrive top first; GL's first row is the bottom of the image.
@@ -96,16 +100,57 @@ void GLDevice::UploadWhole(Texture& t, int w, int h, bool mips) {
     // Rows arrive top first; GL's first row is the bottom of the image.
     PngImage::FlipRows(w, h, px.data(), t.bytesPerPixel());
     ToGpuLayout(t, px);
+    AllocateImage(t, w, h, px.data());
+    if (mips) UploadMips(px, w, h);
+}
+
+// Level 0 of the bound texture, w x h in `t`'s GPU format, from `px` (GL's
+// rows, the GPU layout) or undefined when null.
+void GLDevice::AllocateImage(Texture& t, int w, int h, const void* px) {
     if (OneChannelOnGpu(t)) {
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     } else {
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     }
-    if (mips) UploadMips(px, w, h);
+    t.gpu.width = w;
+    t.gpu.height = h;
+}
+
+// `t`'s GPU image (pixels released) made h rows tall (only the height grows): a
+// new texture whose bottom rows are copied from the old one on the GPU (GL
+// counts rows from the bottom, and the image grew at its top) and whose new
+// rows are clear. The old texture is deleted; the new one is left bound.
+void GLDevice::GrowOnGpu(Texture& t, int w, int h) {
+    const int oldW = t.gpu.width, oldH = t.gpu.height;
+    GLuint grown = 0;
+    gl.GenTextures(1, &grown);
+    gl.BindTexture(GL_TEXTURE_2D, grown);
+    AllocateImage(t, w, h, nullptr);
+    const int keptH = std::min(oldH, h), keptW = std::min(oldW, w);
+    if (keptH < h) {
+        const size_t bytes = size_t(w) * size_t(h - keptH) * (OneChannelOnGpu(t) ? 1 : 4);
+        const std::vector<uint8_t> clear(bytes, 0);
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, keptH, w, h - keptH, OneChannelOnGpu(t) ? GL_RED : GL_RGBA,
+                         GL_UNSIGNED_BYTE, clear.data());
+    }
+    GLint previous = 0;
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    gl.GenFramebuffers(1, &fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.gpu.object, 0);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, keptW, keptH);
+    else
+        Log::ErrorOnce("texture-grow:" + t.name, "texture '" + t.name + "' cannot be copied on the GPU: it grows clear");
+    gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    gl.DeleteFramebuffers(1, &fbo);
+    gl.DeleteTextures(1, &t.gpu.object);
+    t.gpu.object = grown;
 }
 
 // Every level below `px` (level 0, GL's rows) down to 1 x 1 into the bound
@@ -129,9 +174,11 @@ bool GLDevice::ReadTexture(Texture& t, std::vector<uint8_t>& px) {
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.gpu.object, 0);
     bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
+        // Rows the GPU has not got yet (the image grew since the last draw) read clear.
         const size_t pixels = size_t(t.width()) * size_t(t.height());
         px.assign(pixels * 4, 0);
-        gl.ReadPixels(0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const int rows = t.gpu.height > 0 ? std::min(t.height(), t.gpu.height) : t.height();
+        gl.ReadPixels(0, 0, t.width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         if (t.format() == TextureFormat::Alpha8) {  // the coverage: red as stored, alpha when it went up as RGBA
             const size_t channel = OneChannelOnGpu(t) ? 0 : 3;
             for (size_t i = 0; i < pixels; ++i) px[i] = px[i * 4 + channel];

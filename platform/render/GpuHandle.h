@@ -17,6 +17,7 @@ struct GpuHandle {
     uint32_t object3 = 0;          // vertex array / depth buffer, 0 = none
     uint64_t uploadedVersion = 0;  // asset version the GL objects hold
     uint32_t context = 0;          // renderer context the names belong to; 0 = none
+    int width = 0, height = 0;     // texture: size of the GL image (level 0), 0 = none yet
 
     // True when the names belong to the live context `ctx`.
     bool ValidIn(uint32_t ctx) const { return context != 0 && context == ctx; }

@@ -251,6 +251,15 @@ void Texture::SetPixelsRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     ++version_;
 }
 
+void Texture::GrowReleased(int height) {
+    UPSHIFT_ASSERT(released_, "only a texture whose pixels were released grows on the GPU");
+    if (height <= height_) return;
+    // Regions count rows from the top: those not yet on the GPU move down with the old rows.
+    for (Region& r : pending_) r.y += height - height_;
+    height_ = height;
+    ++version_;
+}
+
 void Texture::ReleasePixels(std::vector<uint8_t>* taken) {
     if (released_ || pixels().empty()) return;
     if (taken) *taken = std::move(pixels_);

@@ -83,6 +83,12 @@ public:
     void SetPixels(int width, int height, const uint8_t* rgba);
     // Overwrites a rectangle (x, y from the top-left, in pixels) of the image.
     void SetPixelsRegion(int x, int y, int w, int h, const uint8_t* rgba);
+    // Makes a texture whose pixels were released `height` rows tall, keeping
+    // its image on the GPU: the rows it had become the bottom of the image
+    // and the new rows on top start clear (transparent black). Regions may be
+    // written into the new rows at once; the renderer moves the image into
+    // the taller one at the next draw. No change for a lower height.
+    void GrowReleased(int height);
     // Bumped by every change of pixels or sampling settings.
     uint64_t version() const { return version_; }
     void MarkChanged() { ++version_; }

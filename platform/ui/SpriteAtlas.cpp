@@ -13,7 +13,11 @@ namespace {
 constexpr int kWhiteSize = 4;  // pixels; sampled at its centre, so filtering reads pure white
 // A page starts this many rows high and grows by as many at a time, up to
 // kPageHeight: the last page of a set holds only the rows its sprites fill
-// (each page is 2 MB of GPU memory at full height).
+// and one step more (each page is 2 MB of GPU memory at full height). The
+// spare step is for sprites first drawn after the page went to the GPU: they
+// usually find room there, where growing the page holds its old and its new
+// image at once for a moment (a run's first frame fills 320 rows, a flag
+// drawn seconds later then needs no growth).
 constexpr int kGrowRows = 64;
 
 struct Shelves {
@@ -44,24 +48,20 @@ std::vector<std::weak_ptr<Texture>>& Pages() {  // pages still alive, for WhiteU
     return pages;
 }
 
-// Finds room for a w x h block (padding included) on a page `limit` rows high at most.
-bool Allocate(Shelves& p, int w, int h, int limit, int& x, int& y) {
+// Finds room for a w x h block (padding included) on a page of kPageHeight rows at most.
+bool Allocate(Shelves& p, int w, int h, int& x, int& y) {
     if (p.shelfX + w > SpriteAtlas::kPageWidth) {
         p.shelfY += p.shelfH;
         p.shelfX = 0;
         p.shelfH = 0;
     }
-    if (p.shelfY + h > limit || w > SpriteAtlas::kPageWidth) return false;
+    if (p.shelfY + h > SpriteAtlas::kPageHeight || w > SpriteAtlas::kPageWidth) return false;
     x = p.shelfX;
     y = p.shelfY;
     p.shelfX += w;
     p.shelfH = std::max(p.shelfH, h);
     return true;
 }
-
-// How high a page may grow: a page whose pixels went to the GPU keeps its
-// size (the sprites drawn from it hold texture coordinates of that size).
-int Limit(const Texture& page) { return page.pixelsReleased() ? page.height() : SpriteAtlas::kPageHeight; }
 
 uint64_t g_grown = 0;  // SpriteAtlas::growCount
 
@@ -71,7 +71,11 @@ uint64_t g_grown = 0;  // SpriteAtlas::growCount
 void Grow(Texture& page, int rows) {
     if (rows <= page.height()) return;
     ++g_grown;
-    int height = std::min(SpriteAtlas::kPageHeight, (rows + kGrowRows - 1) / kGrowRows * kGrowRows);
+    int height = std::min(SpriteAtlas::kPageHeight, (rows + kGrowRows - 1) / kGrowRows * kGrowRows + kGrowRows);
+    if (page.pixelsReleased()) {  // drawn already: the GPU's copy grows
+        page.GrowReleased(height);
+        return;
+    }
     const std::vector<uint8_t>& old = page.pixels();
     if (old.empty()) {  // pixels not kept: only the size moves
         page.SetPixels(page.width(), height, nullptr);
@@ -143,14 +147,14 @@ SpriteAtlas::Placement SpriteAtlas::Add(int width, int height, const uint8_t* rg
     if (preferred && preferred != p.page.get())
         for (OlderPage& o : Older()) {
             std::shared_ptr<Texture> older = o.page.lock();
-            if (older.get() == preferred && usable(*older) && Allocate(o, bw, bh, Limit(*older), x, y))
+            if (older.get() == preferred && usable(*older) && Allocate(o, bw, bh, x, y))
                 page = std::move(older);
         }
     if (!page) {
         if (!p.page || !usable(*p.page)) OpenPage(p);
-        if (!Allocate(p, bw, bh, Limit(*p.page), x, y)) {
+        if (!Allocate(p, bw, bh, x, y)) {
             OpenPage(p);
-            Allocate(p, bw, bh, Limit(*p.page), x, y);
+            Allocate(p, bw, bh, x, y);
         }
         page = p.page;
     }

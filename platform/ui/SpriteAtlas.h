@@ -3,9 +3,11 @@
 // texture and the UI batch is not broken at every image.
 //
 // A page is kPageWidth wide and fills from the bottom-left up; it grows
-// upward (its sprites' rects never move) while its pixels are on the CPU, up
-// to kPageHeight, and keeps its height once uploaded. A sprite that does not
-// fit opens a new page, one larger than a page gets a texture of its own.
+// upward (its sprites' rects never move) up to kPageHeight, on the CPU while
+// its pixels are there, on the GPU once uploaded (a sprite first drawn late
+// in a run lands on the page drawn since the start rather than opening one
+// of its own). A sprite that does not fit opens a new page, one larger than
+// a page gets a texture of its own.
 // Every sprite is surrounded by a copy of its edge pixels, so bilinear
 // sampling at its border reads what a clamped texture of its own would.
 // Each page also holds a small white block: quads without a texture sample it

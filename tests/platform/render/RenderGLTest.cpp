@@ -593,6 +593,48 @@ TEST_P(RenderGL, AFileTextureIsDecodedAtItsFirstDrawAndKeepsNoCopy) {
     EXPECT_TRUE(tex->pixels().empty());
 }
 
+TEST_P(RenderGL, ADrawnOnlyTextureGrowsTallerOnTheGpuKeepingItsRows) {
+    Scene scene;
+    AddCamera(scene, Color::Black());
+    // 1 x 2, rows from the top: red / blue. Grown to 1 x 4, a region in the
+    // new top rows (green over white); the old rows stay at the bottom.
+    const uint8_t image[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    const uint8_t green[] = {0, 255, 0, 255}, white[] = {255, 255, 255, 255};
+    // Screen bands from the top, as 100 red + 10 green + 1 blue.
+    auto bands = [](const std::vector<uint8_t>& px, int count) {
+        std::vector<int> rgb;
+        for (int i = 0; i < count; ++i) {
+            test::Pixel p = Screen(px, kW / 2, kH - 1 - (2 * i + 1) * kH / (2 * count));
+            rgb.push_back(p.r / 128 * 100 + p.g / 128 * 10 + p.b / 128);
+        }
+        return rgb;
+    };
+    for (bool drawnBeforeTheEnd : {true, false}) {
+        SCOPED_TRACE(drawnBeforeTheEnd ? "drawn grown" : "grown, then the context ends");
+        auto tex = Texture::FromPixels(1, 2, image);
+        tex->filterMode = FilterMode::Point;
+        tex->mipmaps = false;
+        tex->readable = false;
+        EXPECT_EQ(bands(DrawFullScreen(scene, tex.get()), 2), (std::vector<int>{100, 1}));
+        ASSERT_TRUE(tex->pixelsReleased());
+
+        tex->SetPixelsRegion(0, 1, 1, 1, white);  // pending while the texture grows: it moves down with its row
+        tex->GrowReleased(4);
+        tex->SetPixelsRegion(0, 0, 1, 1, green);
+        ASSERT_EQ(tex->height(), 4);
+        EXPECT_TRUE(tex->pixelsReleased());
+        if (drawnBeforeTheEnd) {
+            EXPECT_EQ(bands(DrawFullScreen(scene, tex.get()), 4), (std::vector<int>{10, 0, 100, 111}))
+                << "new rows on top (green, then clear black), the old image below with its region";
+        }
+        ctx.Close();
+        ASSERT_FALSE(tex->pixelsReleased()) << "read back when the context ended";
+        const std::vector<uint8_t> expected = {0, 255, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 255, 255, 255, 255};
+        EXPECT_EQ(tex->pixels(), expected) << "the same image whether or not the growth reached the GPU";
+        ASSERT_TRUE(ctx.Open(kW, kH, GetParam())) << ctx.error();
+    }
+}
+
 TEST_P(RenderGL, AnAlphaTextureDrawsWhiteWithItsCoverageAndReadsBackOneByteAPixel) {
     // Glyph atlases hold coverage only: one byte a pixel, drawn as white
     // with that alpha over what is behind.

@@ -111,7 +111,7 @@ TEST(SpriteAtlas, AFullPageOpensAnotherAndAHugeImageGetsItsOwnTexture) {
     EXPECT_FALSE(SpriteAtlas::Add(0, 5, huge.data()).texture) << "an empty image places nothing";
 }
 
-TEST(SpriteAtlas, APageGrowsOnlyAsHighAsItsSpritesWhileItsPixelsAreOnTheCpu) {
+TEST(SpriteAtlas, APageGrowsOnlyAsHighAsItsSpritesOnTheCpuAndThenOnTheGpu) {
     SpriteAtlas::Reset();
     SpriteAtlas::Placement first = SpriteAtlas::Add(20, 12, Numbered(20, 12).data());
     std::shared_ptr<Texture> page = first.texture;
@@ -132,14 +132,26 @@ TEST(SpriteAtlas, APageGrowsOnlyAsHighAsItsSpritesWhileItsPixelsAreOnTheCpu) {
     const uint8_t* white = ClampedAt(*page, uv);
     EXPECT_EQ(white[0] + white[1] + white[2] + white[3], 4 * 255);
 
-    // Once uploaded (its CPU copy handed to the GPU), the page keeps its
-    // height: what no longer fits goes to a new page.
+    // Once uploaded (its CPU copy handed to the GPU), the page grows there:
+    // a later sprite goes onto it as a region in its new rows.
     const int uploaded = page->height();
+    const uint64_t grown = SpriteAtlas::growCount();
     page->ReleasePixels(nullptr);
     SpriteAtlas::Placement later = SpriteAtlas::Add(300, 200, Numbered(300, 200).data());
-    EXPECT_EQ(page->height(), uploaded);
-    EXPECT_NE(later.texture, page);
-    EXPECT_EQ(PixelsAt(later), Numbered(300, 200));
+    EXPECT_EQ(later.texture, page);
+    EXPECT_GT(page->height(), uploaded);
+    EXPECT_EQ(SpriteAtlas::growCount(), grown + 1) << "frames built across the growth build again";
+    EXPECT_TRUE(page->pixelsReleased()) << "the GPU keeps the only copy";
+    ASSERT_EQ(page->pendingRegions().size(), 1u);
+    const Texture::Region& region = page->pendingRegions()[0];
+    EXPECT_LT(region.y, page->height() - uploaded) << "reaching into the new rows on top";
+    EXPECT_EQ(float(page->height() - region.y - region.h), later.rect.y - SpriteAtlas::kPadding);
+    // Full: the next page.
+    SpriteAtlas::Placement full;
+    for (int i = 0; i < 16 && (!full.texture || full.texture == page); ++i)
+        full = SpriteAtlas::Add(300, 200, Numbered(300, 200).data());
+    EXPECT_NE(full.texture, page);
+    EXPECT_LE(page->height(), SpriteAtlas::kPageHeight);
 }
 
 TEST(SpriteAtlas, AnImageAskedNextToAnOlderPagesSpritesGoesThereWhileItHasRoom) {
