@@ -174,6 +174,13 @@ struct Engine::Impl {
     // Frames left until a newly built scene has drawn its first frame (its
     // shaders built, its images uploaded): then it settles (Settle).
     int framesToSettle = 0;
+    // Frames until freed memory next goes back to the system while a drawn
+    // scene plays: every kFramesBetweenReturns (2 s at 60 fps), what the
+    // frames since freed (the GL driver's per-frame storage, spawned and
+    // destroyed objects, text meshes) leaves resident in the heaps otherwise,
+    // about half a megabyte by the end of a level's first 15 s; ~0.3 ms a time.
+    static constexpr int kFramesBetweenReturns = 120;
+    int framesToReturn = kFramesBetweenReturns;
     bool paused = false;
     bool stopped = false;
     long long frame = 0;
@@ -561,6 +568,7 @@ void Engine::Impl::BuildBootScene() {
 void Engine::Impl::Settle() {
     Renderer::ReleaseShaderCompiler();
     HostReturnFreeMemory();
+    framesToReturn = kFramesBetweenReturns;
 }
 
 // Every object goes, in hierarchy order with its OnDestroy hooks, now.
@@ -707,6 +715,10 @@ bool Engine::Frame(float seconds, bool draw) {
         if (--m.framesToSettle == 0) m.Settle();
     } else if (Renderer::ReleaseShaderCompiler()) {  // a program the scene was not known to need
         HostReturnFreeMemory();
+        m.framesToReturn = Impl::kFramesBetweenReturns;
+    } else if (m.win && --m.framesToReturn <= 0) {
+        HostReturnFreeMemory();
+        m.framesToReturn = Impl::kFramesBetweenReturns;
     }
     if (m.win && m.frame == m.cl.atFrame && m.cl.frames < 0) return false;  // the screenshot was the point of the run
     return true;
