@@ -102,6 +102,18 @@ TEST(Texture, AFileImageKnowsItsSizeAtLoadAndDecodesWhenItsPixelsAreRead) {
     EXPECT_EQ(headless->height(), 2);
 }
 
+size_t BigEndian(const uint8_t* p) { return size_t(p[0]) << 24 | size_t(p[1]) << 16 | size_t(p[2]) << 8 | p[3]; }
+
+// PNG's checksum (CRC-32, bit by bit), to forge a chunk whose checksum holds.
+uint32_t Crc32(const uint8_t* p, size_t n) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 // A file that is cut short or has damaged bytes is refused when it loads,
 // with the file and the reason, and not found out later as a white image.
 TEST(Texture, ADamagedFileIsRefusedAtLoad) {
@@ -112,9 +124,8 @@ TEST(Texture, ADamagedFileIsRefusedAtLoad) {
     ASSERT_TRUE(ReadWholeFile(folder.File("Good").string(), good));
     auto chunk = [&good](const char* type) {  // offset of a chunk's data
         for (size_t at = 8; at + 8 <= good.size();) {
-            size_t length = size_t(good[at]) << 24 | size_t(good[at + 1]) << 16 | size_t(good[at + 2]) << 8 | good[at + 3];
             if (std::equal(type, type + 4, good.begin() + std::ptrdiff_t(at + 4))) return at + 8;
-            at += 12 + length;
+            at += 12 + BigEndian(&good[at]);
         }
         ADD_FAILURE() << "no " << type << " chunk";
         return size_t(0);
@@ -149,6 +160,25 @@ TEST(Texture, ADamagedFileIsRefusedAtLoad) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     EXPECT_TRUE(folder.Load("Good", error)) << "the untouched file still loads: " << error;
+
+    // Image data that is no deflate stream at all, with its checksum made to
+    // match: only decoding finds it out. It loads, and its first read says
+    // which texture fails and leaves no pixels, so it draws white.
+    std::vector<uint8_t> undecodable = good;
+    const size_t data = chunk("IDAT");
+    undecodable[data] = 0x00;  // the stream's compression method: not deflate
+    const size_t crcAt = data + BigEndian(&good[data - 8]);
+    const uint32_t crc = Crc32(&undecodable[data - 4], crcAt - (data - 4));  // over the type and the data
+    for (int i = 0; i < 4; ++i) undecodable[crcAt + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    folder.Write("Undecodable", undecodable);
+    auto t = folder.Load("Undecodable", error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(t->width(), 3);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(t->pixels().empty());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("texture 'Undecodable' cannot be decoded"), std::string::npos) << log;
+    EXPECT_FALSE(t->encoded()) << "decoded once, not again at every read";
 }
 
 }  // namespace
