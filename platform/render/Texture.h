@@ -31,7 +31,8 @@ class Texture {
 public:
     static constexpr const char* kAssetKind = "texture";
     // Built-in names first ("White", "Noise", "WaterNoise", "SoftDot", "Sparkle", "Confetti"),
-    // then content/textures/<name>.png. Null with `error` set when neither exists.
+    // then content/textures/<name>.png. Null with `error` set when neither
+    // exists, or when the file is not a whole, undamaged PNG (PngImage::ReadInfo).
     static std::shared_ptr<Texture> LoadAsset(const std::string& contentDir, const std::string& name, std::string& error);
     // `rgba` holds width*height*4 bytes (one a pixel for Alpha8), rows from the top of the image down.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba, const std::string& name = "",
