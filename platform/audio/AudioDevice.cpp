@@ -2,11 +2,11 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/MixLimiter.h"
+#include "platform/audio/MixerLibrary.h"
 #include "platform/core/Host.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
@@ -50,13 +50,18 @@ State& S() {
     return state;
 }
 
+const MixerLibrary* mixer = nullptr;  // set by Open before any voice plays
+
+// The mixer's functions; only called while the device is audible.
+const MixerLibrary& Mix() { return *mixer; }
+
 constexpr int kLoopChannel = AudioDevice::kVoices;  // the mixer channel after the effect voices
 
 void ReleaseLoop() {
     State& s = S();
     if (s.loopChunk) {
-        Mix_HaltChannel(kLoopChannel);
-        Mix_FreeChunk(s.loopChunk);
+        Mix().HaltChannel(kLoopChannel);
+        Mix().FreeChunk(s.loopChunk);
     }
     s.loopChunk = nullptr;
     s.loopSamples.reset();
@@ -92,7 +97,7 @@ int PickVoice() {
         if (!s.voices[std::size_t(i)].chunk) return i;
         if (s.voices[std::size_t(i)].serial < s.voices[std::size_t(oldest)].serial) oldest = i;
     }
-    Mix_HaltChannel(oldest);  // reports the channel finished before it returns
+    Mix().HaltChannel(oldest);  // reports the channel finished before it returns
     AudioDevice::Update();
     return oldest;
 }
@@ -116,21 +121,27 @@ bool AudioDevice::Open(bool wantOutput) {
         RunSilent(why);
         return false;
     }
+    std::string why;
+    mixer = MixerLibrary::Get(why);
+    if (!mixer) {
+        RunSilent(why);
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         RunSilent(std::string("no audio: ") + SDL_GetError());
         return false;
     }
     // No format changes allowed: SDL converts to the hardware itself, so the
     // clips' samples always match the mixer.
-    if (Mix_OpenAudioDevice(AudioClip::kRate, AUDIO_S16SYS, AudioClip::kChannels, kBufferFrames, nullptr, 0) != 0) {
+    if (Mix().OpenAudioDevice(AudioClip::kRate, AUDIO_S16SYS, AudioClip::kChannels, kBufferFrames, nullptr, 0) != 0) {
         RunSilent(std::string("no audio device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kVoices + 1);  // the last one carries the loop
-    Mix_ChannelFinished(OnChannelFinished);
-    Mix_SetPostMix(LimitMix, nullptr);
-    Mix_MasterVolume(s.muted ? 0 : MixLimiter::kHeadroomVolume);
+    Mix().AllocateChannels(kVoices + 1);  // the last one carries the loop
+    Mix().ChannelFinished(OnChannelFinished);
+    Mix().SetPostMix(LimitMix, nullptr);
+    Mix().MasterVolume(s.muted ? 0 : MixLimiter::kHeadroomVolume);
     s.audible = true;
     const char* name = SDL_GetCurrentAudioDriver();
     Log::Info(std::string("audio: ") + std::to_string(AudioClip::kRate) + " Hz stereo on " + (name ? name : "?"));
@@ -141,11 +152,11 @@ void AudioDevice::Close() {
     State& s = S();
     if (s.audible) {
         ReleaseLoop();
-        Mix_HaltChannel(-1);
+        Mix().HaltChannel(-1);
         Update();
-        Mix_ChannelFinished(nullptr);
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_CloseAudio();
+        Mix().ChannelFinished(nullptr);
+        Mix().SetPostMix(nullptr, nullptr);
+        Mix().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     s.loopName.clear();
@@ -158,7 +169,7 @@ bool AudioDevice::IsAudible() { return S().audible; }
 void AudioDevice::SetMuted(bool muted) {
     State& s = S();
     s.muted = muted;
-    if (s.audible) Mix_MasterVolume(muted ? 0 : MixLimiter::kHeadroomVolume);
+    if (s.audible) Mix().MasterVolume(muted ? 0 : MixLimiter::kHeadroomVolume);
 }
 
 bool AudioDevice::Muted() { return S().muted; }
@@ -187,26 +198,26 @@ bool AudioDevice::Play(const AudioClip& clip, float volume, float startTime, int
         if (oldestSame < 0 || v.serial < s.voices[std::size_t(oldestSame)].serial) oldestSame = i;
     }
     if (oldestSame >= 0 && same >= std::max(1, maxSameClip)) {
-        Mix_HaltChannel(oldestSame);  // reports the channel finished before it returns
+        Mix().HaltChannel(oldestSame);  // reports the channel finished before it returns
         Update();
     }
     int channel = PickVoice();
     Voice& v = s.voices[std::size_t(channel)];
     // The mixer only reads the buffer (QuickLoad chunks are never freed by it).
     auto* data = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(samples->data()));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(data + offset, Uint32(bytes - offset));
+    Mix_Chunk* chunk = Mix().QuickLoad_RAW(data + offset, Uint32(bytes - offset));
     if (!chunk) {
         Log::ErrorOnce("audio.chunk", std::string("audio: cannot make a chunk: ") + Mix_GetError());
         return false;
     }
-    Mix_VolumeChunk(chunk, int(std::lround(volume * MIX_MAX_VOLUME)));
+    Mix().VolumeChunk(chunk, int(std::lround(volume * MIX_MAX_VOLUME)));
     v.chunk = chunk;
     v.samples = std::move(samples);
     v.serial = ++s.serial;
     v.finished.store(false);
-    if (Mix_PlayChannel(channel, chunk, 0) < 0) {
+    if (Mix().PlayChannel(channel, chunk, 0) < 0) {
         Log::ErrorOnce("audio.play", std::string("audio: cannot play: ") + Mix_GetError());
-        Mix_FreeChunk(chunk);
+        Mix().FreeChunk(chunk);
         v.chunk = nullptr;
         v.samples.reset();
         return false;
@@ -221,7 +232,7 @@ void AudioDevice::StopAll() {
         return;
     }
     ReleaseLoop();
-    Mix_HaltChannel(-1);
+    Mix().HaltChannel(-1);
     Update();
 }
 
@@ -237,15 +248,15 @@ bool AudioDevice::PlayLoop(const AudioClip& clip, float volume) {
     if (samples->empty()) return false;
     ReleaseLoop();
     auto* data = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(samples->data()));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(data, Uint32(samples->size() * sizeof(std::int16_t)));
+    Mix_Chunk* chunk = Mix().QuickLoad_RAW(data, Uint32(samples->size() * sizeof(std::int16_t)));
     if (!chunk) {
         Log::ErrorOnce("audio.loopchunk", std::string("audio: cannot make a loop chunk: ") + Mix_GetError());
         return false;
     }
-    Mix_VolumeChunk(chunk, int(std::lround(volume * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(kLoopChannel, chunk, -1) < 0) {
+    Mix().VolumeChunk(chunk, int(std::lround(volume * MIX_MAX_VOLUME)));
+    if (Mix().PlayChannel(kLoopChannel, chunk, -1) < 0) {
         Log::ErrorOnce("audio.loop", std::string("audio: cannot loop: ") + Mix_GetError());
-        Mix_FreeChunk(chunk);
+        Mix().FreeChunk(chunk);
         return false;
     }
     s.loopChunk = chunk;
@@ -264,7 +275,7 @@ const std::string& AudioDevice::LoopClip() { return S().loopName; }
 void AudioDevice::Update() {
     for (Voice& v : S().voices) {
         if (v.chunk && v.finished.load()) {
-            Mix_FreeChunk(v.chunk);
+            Mix().FreeChunk(v.chunk);
             v.chunk = nullptr;
             v.samples.reset();
         }
