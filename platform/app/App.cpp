@@ -161,6 +161,11 @@ struct Engine::Impl {
     std::string contentError;
     std::chrono::steady_clock::time_point contentDone;
     std::thread audioOpener;
+    // The save, opened beside SDL's video start (see Start).
+    std::thread saveOpener;
+    bool saveOpened = false;
+    std::string saveError;
+    int saveExit = 0;
     std::set<std::string> timelineSteps;  // --timeline: "scene-N-<step>" lines printed, each once
     ContentReload reload;  // F5 and --watch
     Window window;
@@ -203,6 +208,10 @@ struct Engine::Impl {
 
     // The steps of Start, in order; each false with the reason and exit code.
     bool OpenSave(std::string& error, int& exitCode);
+    void BeginSaveOpen(bool beside);
+    // The save's result, then what needs it (a replay's scratch rows, a
+    // recording's header, the services); false with the reason and exit code.
+    bool FinishSaveAndServices(std::string& error, int& exitCode);
     bool StartServices(std::string& error, int& exitCode);
     void BeginContentLoad(const char* argv0, bool beside);
     bool FinishContentLoad(std::string& error, int& exitCode);
@@ -231,6 +240,7 @@ Engine::Engine() : impl_(std::make_unique<Impl>()) {}
 Engine::~Engine() {
     // A start refused half-way may leave its helpers running: they end first.
     if (impl_->contentLoader.joinable()) impl_->contentLoader.join();
+    if (impl_->saveOpener.joinable()) impl_->saveOpener.join();
     impl_->FinishAudioOpen();
     Stop();
     impl_->scene.reset();
@@ -280,6 +290,19 @@ bool Engine::Impl::OpenSave(std::string& error, int& exitCode) {
     store = std::make_unique<SqliteKeyValueStore>(*db);
     Platform::store = store.get();
     return true;
+}
+
+// With `beside`, on a thread of its own: a fresh save's first writes wait
+// for the disk (~2 ms), while SDL's video starts.
+void Engine::Impl::BeginSaveOpen(bool beside) {
+    RunBeside(beside, saveOpener, [this] { saveOpened = OpenSave(saveError, saveExit); });
+}
+
+bool Engine::Impl::FinishSaveAndServices(std::string& error, int& exitCode) {
+    if (saveOpener.joinable()) saveOpener.join();
+    if (!saveOpened) return Refuse(error, exitCode, saveError, saveExit);
+    return (!replay || FillScratchSave(error, exitCode)) && (cl.recordPath.empty() || StartRecording(error, exitCode)) &&
+           StartServices(error, exitCode);
 }
 
 // 2. Outside services: desktop stand-ins for the phone's.
@@ -593,21 +616,26 @@ bool Engine::Start(const CommandLine& cl, const GameHooks& hooks, const char* ar
     Log::SetQuiet(m.cl.report);
     m.seed = m.cl.seedGiven ? m.cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     EngineContext::Reset(m.seed);
-    if (!m.OpenSave(error, exitCode) || (m.replay && !m.FillScratchSave(error, exitCode)) ||
-        (!m.cl.recordPath.empty() && !m.StartRecording(error, exitCode)) || !m.StartServices(error, exitCode))
-        return false;
-    // With a window the main thread opens it and starts its renderer while
-    // the content loads, and the audio device opens from SDL's video start
-    // on; headless (and with one core, or in a WebAssembly build) each step
-    // runs in turn.
+    // With a window the main thread starts SDL's video while the save opens,
+    // then opens the window and starts its renderer while the content loads,
+    // and the audio device opens from SDL's video start on; headless (and
+    // with one core, or in a WebAssembly build) each step runs in turn.
+    // The save and the services are judged before the window opens.
     // Until the content is known good, what the steps beside it say waits: a
     // refused start says only why.
     const bool beside = !m.cl.headless && HostUsableCores() > 1;
+    m.BeginSaveOpen(beside);
+    if (!beside && !m.FinishSaveAndServices(error, exitCode)) return false;
     if (beside) Log::HoldInfo();
     m.BeginContentLoad(argv0, beside);
     std::string windowError;
     bool windowOpen = m.cl.headless || m.window.StartVideo(windowError);
     if (windowOpen && beside) m.BeginAudioOpen(true);  // beside the window's GL start
+    if (beside && !m.FinishSaveAndServices(error, exitCode)) {
+        m.FinishAudioOpen();  // what it says is held, and dropped with the rest
+        Log::ReleaseInfo(false);
+        return false;
+    }
     windowOpen = windowOpen && m.OpenWindow(windowError);
     std::string rendererError;
     int rendererExit = 0;
