@@ -332,21 +332,10 @@ bool Engine::Impl::StartServices(std::string& error, int& exitCode) {
     return true;
 }
 
-// 3. Content: every type first, then every file. With `beside`, the files
-// load on a thread of their own while the main thread opens the window and
-// starts the renderer; the two share only the locked shader property table.
+// 3. Content: every type first, then every file. With `beside`, both happen
+// on a thread of their own while the main thread opens the window and starts
+// the renderer; the two share only the locked shader property table.
 void Engine::Impl::BeginContentLoad(const char* argv0, bool beside) {
-    static bool registered = false;
-    if (!registered) {
-        RegisterRenderTypes();
-        RegisterUITypes();
-        RegisterPhysicsTypes();
-        RegisterAnimationTypes();
-        RegisterAlphaHooks();
-        InstallMeshColliderPoints();
-        if (hooks.registerTypes) hooks.registerTypes();
-        registered = true;
-    }
     std::string contentDir = FindContentDir(cl, hooks, argv0);
     // Headless, nothing is drawn or heard: images and clips keep their
     // sizes and lengths, not their pixels and samples.
@@ -354,6 +343,19 @@ void Engine::Impl::BeginContentLoad(const char* argv0, bool beside) {
     AudioClip::SetKeepSamples(!cl.headless);
     content = std::make_unique<LoadedContent>();
     auto load = [this, contentDir] {
+        // The types go first, on the loader's thread too (~0.7 ms): nothing
+        // the main thread does until the load is joined reads them.
+        static bool registered = false;
+        if (!registered) {
+            RegisterRenderTypes();
+            RegisterUITypes();
+            RegisterPhysicsTypes();
+            RegisterAnimationTypes();
+            RegisterAlphaHooks();
+            InstallMeshColliderPoints();
+            if (hooks.registerTypes) hooks.registerTypes();
+            registered = true;
+        }
         try {
             contentLoaded = content->Load(contentDir, nullptr, contentError);
         } catch (const std::exception& e) {  // a thread can't throw to Start: still one line, still refused
