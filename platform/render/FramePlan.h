@@ -9,6 +9,7 @@
 #include "platform/core/Types.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderStats.h"
+#include "platform/render/SkyBand.h"
 
 namespace up {
 
@@ -45,6 +46,7 @@ struct DrawBatch {
     bool forceNoCull = false;         // ribbons and billboards show both sides
     int queue = 2000;                 // material's render queue: opaque batches draw by queue, then near to far
     float sortDistance = 0;           // opaque: distance of the nearest instance's box centre to the camera
+    SkyBand band;                     // Sky: the target rows it may change
 };
 
 struct CameraPlan {

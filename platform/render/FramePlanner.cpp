@@ -232,6 +232,14 @@ Color MaterialColor(const Material& m, const char* name) {
     return Color::White();
 }
 
+float MaterialFloat(const Material& m, const char* name) {
+    int id = Shader::PropertyToID(name);
+    if (m.Find(id)) return m.GetFloat(id);
+    if (m.shader())
+        if (const Shader::Default* d = m.shader()->FindDefault(id)) return d->value.x;
+    return 0;
+}
+
 // A camera drawn into its depth texture instead of its own target: opaque
 // meshes only, every one with the depth shader, cleared to the far plane.
 struct DepthPass {
@@ -482,6 +490,11 @@ void OrderBatches(CameraPlan& cp, size_t opaqueEnd, const Material* sky) {
         b.material = sky;
         b.shader = sky->shader().get();
         b.triangles = 1;
+        // The built-in sky is its bottom colour, the camera's clear colour,
+        // below "_HorizonOffset": it draws only the rows it changes.
+        b.band = b.shader->name == "Sky" ? SkyBand::Of(glm::inverse(cp.projection * cp.view), cp.position,
+                                                       MaterialFloat(*sky, "_HorizonOffset"), cp.height)
+                                         : SkyBand::Whole(cp.height);
         cp.batches.insert(cp.batches.begin() + long(opaqueEnd), b);
     }
 }

@@ -580,9 +580,24 @@ void GLDevice::Prepare(const FramePlan& plan) {
             if (b.shader) EnsureProgram(ProgramFor(b, countOverdraw_ && !cp.target));
 }
 
+// The sky's full-screen triangle, scissored to the rows of `band` where it
+// differs from the camera's clear colour; a target of another height than
+// the band was made for gets the whole triangle.
+void GLDevice::DrawSky(const SkyBand& band, glm::ivec2 target) {
+    const bool banded = band.rows == target.y && (band.firstRow > 0 || band.endRow < target.y);
+    if (banded && band.empty()) return;
+    if (banded) {
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.Scissor(0, band.firstRow, target.x, band.endRow - band.firstRow);
+    }
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.Disable(GL_SCISSOR_TEST);
+}
+
 // One batch: the sky's full-screen triangle, instanced mesh draws, or a run
-// of line and particle geometry. False when its shader does not build.
-bool GLDevice::Draw(const DrawBatch& b, bool counted) {
+// of line and particle geometry, into a target `target` pixels large. False
+// when its shader does not build.
+bool GLDevice::Draw(const DrawBatch& b, bool counted, glm::ivec2 target) {
     if (!b.shader) return false;
     Shader& shader = ProgramFor(b, counted);
     if (!EnsureProgram(shader)) return false;
@@ -595,7 +610,7 @@ bool GLDevice::Draw(const DrawBatch& b, bool counted) {
             gl.DepthMask(GL_FALSE);
             if (!counted) gl.Disable(GL_BLEND);
             gl.BindVertexArray(dynVao_);
-            gl.DrawArrays(GL_TRIANGLES, 0, 3);
+            DrawSky(b.band, target);
             break;
         case DrawBatch::Kind::Mesh: {
             Mesh& mesh = *b.mesh;
@@ -651,7 +666,7 @@ void GLDevice::Execute(const FramePlan& plan, glm::ivec2 screen, RenderStats& st
         }
         gl.Enable(GL_DEPTH_TEST);
         for (const DrawBatch& b : cp.batches) {
-            if (!Draw(b, counted)) continue;
+            if (!Draw(b, counted, {w, h})) continue;
             stats.drawCalls++;
             stats.triangles += b.triangles;
         }

@@ -101,7 +101,8 @@ private:
     bool BindCameraTarget(const CameraPlan& cp, glm::ivec2 screen, int& w, int& h);
     // Binds the window, or the count target at the window's size while counting.
     void BindWindow(glm::ivec2 screen);
-    bool Draw(const DrawBatch& b, bool counted);
+    bool Draw(const DrawBatch& b, bool counted, glm::ivec2 target);
+    void DrawSky(const SkyBand& band, glm::ivec2 target);
     // The opaque rects of `list`, unblended at their layers' depths (GLDeviceInterface.cpp).
     void DrawOpaqueRects(const UIDrawList& list, glm::ivec2 screen, RenderStats& stats);
     // Binds the interface's program `program` for the window at `screen`;

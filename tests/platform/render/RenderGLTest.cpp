@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "GLTestContext.h"
@@ -488,6 +490,62 @@ void main() {
     Renderer::RenderFrame(scene);
     Renderer::FinishFrame();
     EXPECT_FALSE(cam->depthTexture_) << "freed once nothing reads it";
+}
+
+TEST_P(RenderGL, TheSkyShadesOnlyItsGradientRowsAndTheWholePictureIsStillSky) {
+    // A camera looking 20 degrees down sees the sky's gradient in its top rows
+    // only; below it the picture is the bottom colour, which the camera
+    // cleared to. Every pixel must be the sky as its formula gives it (so the
+    // cut rows hold the bottom colour, and no gradient row is cut off), while
+    // the counting view shows sky fragments shaded on part of the rows only.
+    Scene scene;
+    Camera* cam = AddCamera(scene, Color::Black());
+    cam->clearFlags = CameraClearFlags::Skybox;
+    cam->transform().SetPosition({0, 4, -5});
+    cam->transform().SetLocalEulerAngles({20, 0, 0});
+    auto sky = std::make_shared<Material>(Shader::Find("Sky"));
+    const Color top(0.9f, 0.1f, 0.1f), bottom(0.1f, 0.2f, 0.9f);
+    const float offset = 0.05f, height = 0.2f;
+    sky->SetColor("_TopColor", top);
+    sky->SetColor("_BottomColor", bottom);
+    sky->SetFloat("_HorizonOffset", offset);
+    sky->SetFloat("_GradientHeight", height);
+    RenderSettings::skybox = sky;
+    auto frame = [&] {
+        Renderer::RenderFrame(scene);
+        Renderer::FinishFrame();
+        return Read();
+    };
+    auto px = frame();
+    const Matrix4 inv = glm::inverse(cam->viewProjectionMatrix());
+    const Vector3 eye = cam->transform().position();
+    int gradientRows = 0, worst = 0;
+    for (int y = 0; y < kH; ++y) {
+        bool gradient = false;
+        for (int x = 0; x < kW; ++x) {
+            const Vector4 far = inv * Vector4(-1.0f + (2.0f * x + 1.0f) / kW, -1.0f + (2.0f * y + 1.0f) / kH, 1, 1);
+            const Vector3 ray = Vector3(far) / far.w - eye;
+            float t = std::clamp((ray.y / glm::length(ray) - offset) / height, 0.0f, 1.0f);
+            t = t * t * (3.0f - 2.0f * t);
+            gradient = gradient || t > 0;
+            const Color want(bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t,
+                             bottom.b + (top.b - bottom.b) * t);
+            const test::Pixel got = Screen(px, x, y);
+            for (auto [g, w] : {std::pair{got.r, want.r}, {got.g, want.g}, {got.b, want.b}})
+                worst = std::max(worst, std::abs(int(g) - int(std::lround(w * 255.0f))));
+        }
+        gradientRows += gradient;
+    }
+    EXPECT_LE(worst, 3) << "a pixel is not the sky's colour";
+    ASSERT_GT(gradientRows, 2) << "the view shows some gradient";
+    ASSERT_LT(gradientRows, kH / 2) << "and much flat bottom colour";
+
+    Renderer::SetOverdrawView(true);
+    frame();
+    Renderer::SetOverdrawView(false);
+    const double overdraw = Renderer::lastFrameStats().overdraw;
+    EXPECT_GE(overdraw, double(gradientRows) / kH) << "every gradient row is shaded";
+    EXPECT_LE(overdraw, double(gradientRows + 3) / kH) << "the flat rows are not";
 }
 
 TEST_P(RenderGL, OverdrawViewCountsShadedFragmentsPerPixel) {
