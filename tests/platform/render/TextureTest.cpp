@@ -11,6 +11,7 @@
 #include "platform/core/WholeFile.h"
 #include "platform/render/PngImage.h"
 #include "platform/render/Texture.h"
+#include "tests/platform/WasmLimits.h"
 
 namespace up {
 namespace {
@@ -162,7 +163,7 @@ TEST(Texture, ADamagedFileIsRefusedAtLoad) {
     EXPECT_TRUE(folder.Load("Good", error)) << "the untouched file still loads: " << error;
 
     // Image data that is no deflate stream at all, with its checksum made to
-    // match: only decoding finds it out. It loads, and its first read says
+    // match: only decoding finds it out (and says so on standard error). It loads, and its first read says
     // which texture fails and leaves no pixels, so it draws white.
     std::vector<uint8_t> undecodable = good;
     const size_t data = chunk("IDAT");
@@ -174,6 +175,7 @@ TEST(Texture, ADamagedFileIsRefusedAtLoad) {
     auto t = folder.Load("Undecodable", error);
     ASSERT_TRUE(t) << error;
     EXPECT_EQ(t->width(), 3);
+    UPSHIFT_SKIP_IN_WASM("no capture of standard error under node");
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(t->pixels().empty());
     const std::string log = ::testing::internal::GetCapturedStderr();
