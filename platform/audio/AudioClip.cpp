@@ -252,29 +252,42 @@ std::shared_ptr<const std::vector<std::int16_t>> AudioClip::Samples() const {
         return stereo;
     }
     if (sourceFailed_) return NoSamples();
-    auto decoded = std::make_shared<const std::vector<std::int16_t>>(DecodeSource());
-    if (decoded->empty()) {
+    return AdoptDecoded(DecodeFile(sourcePath_, sourceChannels_, sourceRate_, frames_, name_));
+}
+
+std::function<std::vector<std::int16_t>()> AudioClip::DecodeJob() const {
+    if (!OnDemand() || Resident() || sourceFailed_ || !playable_) return {};
+    return [path = sourcePath_, channels = sourceChannels_, rate = sourceRate_, frames = frames_, name = name_] {
+        return DecodeFile(path, channels, rate, frames, name);
+    };
+}
+
+std::shared_ptr<const std::vector<std::int16_t>> AudioClip::AdoptDecoded(std::vector<std::int16_t> decoded) const {
+    if (decoded.empty()) {
         sourceFailed_ = true;
         return NoSamples();
     }
-    decoded_ = decoded;
-    LastOnDemand() = decoded;
-    return decoded;
+    auto held = std::make_shared<const std::vector<std::int16_t>>(std::move(decoded));
+    decoded_ = held;
+    LastOnDemand() = held;
+    return held;
 }
 
-// The on-demand clip's file decoded again; empty, with the reason logged once,
-// when it no longer matches what was loaded.
-std::vector<std::int16_t> AudioClip::DecodeSource() const {
+// An on-demand clip's file decoded again; empty, with the reason logged once,
+// when it no longer matches what was loaded (`channels`, `rate` and the
+// output length `frames`). Reads nothing but its arguments: any thread.
+std::vector<std::int16_t> AudioClip::DecodeFile(const std::string& path, int channels, int rate, std::size_t frames,
+                                                const std::string& name) {
     std::vector<std::uint8_t> bytes;
     std::string error;
     WavImage wav;
-    if (ReadBytes(sourcePath_, bytes, error) && ParseWav(bytes, wav, error)) {
-        if (wav.channels == sourceChannels_ && wav.rate == sourceRate_ && OutputFrames(wav.frames, wav.rate) == frames_)
+    if (ReadBytes(path, bytes, error) && ParseWav(bytes, wav, error)) {
+        if (wav.channels == channels && wav.rate == rate && OutputFrames(wav.frames, wav.rate) == frames)
             return ToOutputFormat(wav.Samples().data(), wav.frames, wav.channels, wav.rate);
         error = "its format or length changed since the content loaded";
     }
-    Log::ErrorOnce("clip.source:" + sourcePath_,
-                   "audio: " + sourcePath_ + ": " + error + "; clip \"" + name_ + "\" stays silent until the content reloads");
+    Log::ErrorOnce("clip.source:" + path,
+                   "audio: " + path + ": " + error + "; clip \"" + name + "\" stays silent until the content reloads");
     return {};
 }
 

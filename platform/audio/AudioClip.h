@@ -11,13 +11,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace up {
 
-class AudioClip {
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
 public:
     static constexpr const char* kAssetKind = "clip";
     // The output format every clip is converted to; AudioDevice opens the mixer with it.
@@ -63,6 +64,15 @@ public:
     // memory; a file that no longer decodes to the clip's length (changed
     // since the load, gone) logs once and gives an empty vector.
     std::shared_ptr<const std::vector<std::int16_t>> Samples() const;
+    // The decode Samples() would do, for a worker thread: a job that reads
+    // and converts the file of an on-demand clip whose samples are not in
+    // memory (it holds copies of what it needs, not the clip), or an empty
+    // function when there is nothing to decode (held, resident, or failed).
+    std::function<std::vector<std::int16_t>()> DecodeJob() const;
+    // What such a job gave, kept as Samples() keeps its decode; empty
+    // samples mean the file no longer decodes, and it is not read again.
+    // Same thread as Samples().
+    std::shared_ptr<const std::vector<std::int16_t>> AdoptDecoded(std::vector<std::int16_t> decoded) const;
     // Whether the samples are decoded on demand / in memory now.
     bool OnDemand() const { return !sourcePath_.empty(); }
     bool Resident() const { return samples_ || mono_ || !decoded_.expired(); }
@@ -87,7 +97,8 @@ private:
     static std::shared_ptr<AudioClip> FromWav(const std::string& name, const WavImage& wav, const std::string& path);
     static std::shared_ptr<AudioClip> FromFileBytes(const std::string& path, const std::string& name,
                                                     const std::vector<std::uint8_t>& bytes, std::string& error);
-    std::vector<std::int16_t> DecodeSource() const;
+    static std::vector<std::int16_t> DecodeFile(const std::string& path, int channels, int rate, std::size_t frames,
+                                                const std::string& name);
 
     std::string name_;
     std::size_t frames_ = 0;

@@ -11,9 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace up {
@@ -42,6 +46,13 @@ struct State {
     Mix_Chunk* loopChunk = nullptr;   // the loop's chunk while it plays on kLoopChannel
     std::shared_ptr<const std::vector<std::int16_t>> loopSamples;
     std::string loopName;
+    // A loop whose file decodes on a worker (see PlayLoop); it starts at the
+    // first Update that finds the decode done.
+    struct PendingLoop {
+        std::weak_ptr<const AudioClip> clip;
+        float volume = 1.0f;
+        std::future<std::vector<std::int16_t>> samples;
+    } pending;
 };
 
 
@@ -66,6 +77,42 @@ void ReleaseLoop() {
     s.loopChunk = nullptr;
     s.loopSamples.reset();
     s.loopName.clear();
+    s.pending = State::PendingLoop{};  // a decode still running is waited for (a few ms at most)
+}
+
+// `samples` looping on the loop channel at `volume` as the clip `name`.
+bool StartLoop(std::shared_ptr<const std::vector<std::int16_t>> samples, float volume, const std::string& name) {
+    State& s = S();
+    auto* data = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(samples->data()));
+    Mix_Chunk* chunk = Mix().QuickLoad_RAW(data, Uint32(samples->size() * sizeof(std::int16_t)));
+    if (!chunk) {
+        Log::ErrorOnce("audio.loopchunk", std::string("audio: cannot make a loop chunk: ") + Mix_GetError());
+        return false;
+    }
+    Mix().VolumeChunk(chunk, int(std::lround(volume * MIX_MAX_VOLUME)));
+    if (Mix().PlayChannel(kLoopChannel, chunk, -1) < 0) {
+        Log::ErrorOnce("audio.loop", std::string("audio: cannot loop: ") + Mix_GetError());
+        Mix().FreeChunk(chunk);
+        return false;
+    }
+    s.loopChunk = chunk;
+    s.loopSamples = std::move(samples);
+    s.loopName = name;
+    return true;
+}
+
+// The pending loop, once its decode is done: started, or dropped (and its
+// name cleared) when the file no longer decodes or the clip is gone.
+void StartPendingLoop() {
+    State& s = S();
+    if (!s.pending.samples.valid() || s.pending.samples.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    State::PendingLoop done = std::move(s.pending);
+    s.pending = State::PendingLoop{};
+    std::vector<std::int16_t> decoded = done.samples.get();
+    std::shared_ptr<const AudioClip> clip = done.clip.lock();
+    std::shared_ptr<const std::vector<std::int16_t>> samples = clip ? clip->AdoptDecoded(std::move(decoded)) : nullptr;
+    if (!samples || samples->empty() || !StartLoop(std::move(samples), done.volume, clip->Name())) s.loopName.clear();
 }
 
 void OnChannelFinished(int channel) {
@@ -244,25 +291,24 @@ bool AudioDevice::PlayLoop(const AudioClip& clip, float volume) {
         s.loopName = clip.Name();
         return true;
     }
+    // A clip decoded on demand (music, ~5 ms for a level's) decodes on a
+    // worker, so that the frame starting it does not wait for the file.
+    if (std::function<std::vector<std::int16_t>()> job = clip.DecodeJob()) {
+        try {
+            std::future<std::vector<std::int16_t>> decoding = std::async(std::launch::async, std::move(job));
+            ReleaseLoop();
+            s.pending.clip = clip.weak_from_this();
+            s.pending.volume = volume;
+            s.pending.samples = std::move(decoding);
+            s.loopName = clip.Name();
+            return true;
+        } catch (const std::system_error&) {  // no thread to be had: decoded here
+        }
+    }
     std::shared_ptr<const std::vector<std::int16_t>> samples = clip.Samples();  // on demand: decodes here
     if (samples->empty()) return false;
     ReleaseLoop();
-    auto* data = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(samples->data()));
-    Mix_Chunk* chunk = Mix().QuickLoad_RAW(data, Uint32(samples->size() * sizeof(std::int16_t)));
-    if (!chunk) {
-        Log::ErrorOnce("audio.loopchunk", std::string("audio: cannot make a loop chunk: ") + Mix_GetError());
-        return false;
-    }
-    Mix().VolumeChunk(chunk, int(std::lround(volume * MIX_MAX_VOLUME)));
-    if (Mix().PlayChannel(kLoopChannel, chunk, -1) < 0) {
-        Log::ErrorOnce("audio.loop", std::string("audio: cannot loop: ") + Mix_GetError());
-        Mix().FreeChunk(chunk);
-        return false;
-    }
-    s.loopChunk = chunk;
-    s.loopSamples = std::move(samples);
-    s.loopName = clip.Name();
-    return true;
+    return StartLoop(std::move(samples), volume, clip.Name());
 }
 
 void AudioDevice::StopLoop() {
@@ -273,6 +319,7 @@ void AudioDevice::StopLoop() {
 const std::string& AudioDevice::LoopClip() { return S().loopName; }
 
 void AudioDevice::Update() {
+    StartPendingLoop();
     for (Voice& v : S().voices) {
         if (v.chunk && v.finished.load()) {
             Mix().FreeChunk(v.chunk);

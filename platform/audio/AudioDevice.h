@@ -48,7 +48,11 @@ public:
     // One looping clip (music) on its own voice beside the kVoices effect voices,
     // never cut for an effect. Starting a loop replaces the one playing; muting
     // silences it like every voice. A silent device only remembers its name.
-    // Returns false for an empty clip, or one on demand whose file no longer decodes.
+    // A clip decoded on demand (music) whose samples are not in memory
+    // decodes on a worker and starts at the first Update once it is done
+    // (LoopClip() names it meanwhile); a file found not to decode then
+    // leaves the loop silent and LoopClip() empty, with the reason logged.
+    // Returns false for an empty clip, or one on demand whose file did not decode before.
     static bool PlayLoop(const AudioClip& clip, float volume = 1.0f);
     static void StopLoop();
     // Name of the clip looping now; empty when none.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -121,6 +122,16 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::remove(path_.c_str());
     }
+    // Calls Update every 2 ms until `done` or `seconds` have passed; whether it got done.
+    static bool UpdateUntil(const std::function<bool()>& done, double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            AudioDevice::Update();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     bool WaitUntilQuiet(double seconds) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (AudioDevice::ActiveVoices() > 0) {
@@ -163,12 +174,15 @@ TEST_F(DiskAudio, PlaysFromTheStartTimeAndReleasesTheVoice) {
     EXPECT_EQ(negative, 24000 * 2) << "exactly the second half, both channels";
 }
 
-TEST_F(DiskAudio, MusicDecodesWhenItStartsAndAChangedFileStaysSilent) {
+TEST_F(DiskAudio, MusicDecodesOnAWorkerWhenItStartsAndAChangedFileStaysSilent) {
     const std::string path = path_ + ".wav";
     auto music = MusicCopy(path);
     ASSERT_TRUE(music);
     ASSERT_TRUE(AudioDevice::PlayLoop(*music));
-    EXPECT_TRUE(music->Resident());
+    EXPECT_EQ(AudioDevice::LoopClip(), "music");
+    EXPECT_FALSE(music->Resident()) << "the call does not wait for the file";
+    ASSERT_TRUE(UpdateUntil([&] { return music->Resident(); }, 5.0)) << "the decode never arrived";
+    EXPECT_EQ(AudioDevice::LoopClip(), "music");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     AudioDevice::StopLoop();
     long positive, negative;
@@ -176,12 +190,27 @@ TEST_F(DiskAudio, MusicDecodesWhenItStartsAndAChangedFileStaysSilent) {
     EXPECT_GT(positive + negative, 0) << "the loop was heard";
     ASSERT_TRUE(AudioDevice::Open());
 
+    // Started again, the decoded samples are still held: it plays at once.
+    ASSERT_TRUE(AudioDevice::PlayLoop(*music));
+    EXPECT_TRUE(music->Resident());
+    // A loop stopped while it decodes never starts.
+    auto other = MusicCopy(path + "2");
+    ASSERT_TRUE(AudioDevice::PlayLoop(*other));
+    AudioDevice::StopLoop();
+    EXPECT_EQ(AudioDevice::LoopClip(), "");
+    AudioDevice::Update();
+    EXPECT_EQ(AudioDevice::LoopClip(), "");
+    EXPECT_FALSE(other->Resident());
+
     auto broken = MusicCopy(path);
     std::ofstream(path, std::ios::binary) << "not a wave any more";
-    EXPECT_FALSE(AudioDevice::PlayLoop(*broken));
+    EXPECT_TRUE(AudioDevice::PlayLoop(*broken)) << "found out on the worker";
+    ASSERT_TRUE(UpdateUntil([] { return AudioDevice::LoopClip().empty(); }, 5.0)) << "a broken file left its name";
+    EXPECT_FALSE(AudioDevice::PlayLoop(*broken)) << "not read again";
     EXPECT_FALSE(AudioDevice::Play(*broken));
     EXPECT_EQ(AudioDevice::LoopClip(), "");
     std::remove(path.c_str());
+    std::remove((path + "2").c_str());
 }
 
 TEST_F(DiskAudio, MutedDeviceStartsNothing) {
