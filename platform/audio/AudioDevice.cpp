@@ -292,8 +292,10 @@ bool AudioDevice::PlayLoop(const AudioClip& clip, float volume) {
         return true;
     }
     // A clip decoded on demand (music, ~5 ms for a level's) decodes on a
-    // worker, so that the frame starting it does not wait for the file.
-    if (std::function<std::vector<std::int16_t>()> job = clip.DecodeJob()) {
+    // worker, so that the frame starting it does not wait for the file; with
+    // one core (and in the WebAssembly build, which has no threads) here.
+    std::function<std::vector<std::int16_t>()> job = HostUsableCores() > 1 ? clip.DecodeJob() : nullptr;
+    if (job) {
         try {
             std::future<std::vector<std::int16_t>> decoding = std::async(std::launch::async, std::move(job));
             ReleaseLoop();

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -178,9 +179,10 @@ TEST_F(DiskAudio, MusicDecodesOnAWorkerWhenItStartsAndAChangedFileStaysSilent) {
     const std::string path = path_ + ".wav";
     auto music = MusicCopy(path);
     ASSERT_TRUE(music);
+    const bool worker = HostUsableCores() > 1;  // with one core the file decodes in the call
     ASSERT_TRUE(AudioDevice::PlayLoop(*music));
     EXPECT_EQ(AudioDevice::LoopClip(), "music");
-    EXPECT_FALSE(music->Resident()) << "the call does not wait for the file";
+    EXPECT_EQ(music->Resident(), !worker) << "the call does not wait for the file";
     ASSERT_TRUE(UpdateUntil([&] { return music->Resident(); }, 5.0)) << "the decode never arrived";
     EXPECT_EQ(AudioDevice::LoopClip(), "music");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -200,11 +202,13 @@ TEST_F(DiskAudio, MusicDecodesOnAWorkerWhenItStartsAndAChangedFileStaysSilent) {
     EXPECT_EQ(AudioDevice::LoopClip(), "");
     AudioDevice::Update();
     EXPECT_EQ(AudioDevice::LoopClip(), "");
-    EXPECT_FALSE(other->Resident());
+    if (worker) {
+        EXPECT_FALSE(other->Resident());
+    }
 
     auto broken = MusicCopy(path);
     std::ofstream(path, std::ios::binary) << "not a wave any more";
-    EXPECT_TRUE(AudioDevice::PlayLoop(*broken)) << "found out on the worker";
+    EXPECT_EQ(AudioDevice::PlayLoop(*broken), worker) << "found out on the worker";
     ASSERT_TRUE(UpdateUntil([] { return AudioDevice::LoopClip().empty(); }, 5.0)) << "a broken file left its name";
     EXPECT_FALSE(AudioDevice::PlayLoop(*broken)) << "not read again";
     EXPECT_FALSE(AudioDevice::Play(*broken));
