@@ -45,15 +45,37 @@ SkyBand SkyBand::Of(const Matrix4& invViewProj, const Vector3& cameraPos, float 
     const glm::dvec3 r10 = RayAt(invViewProj, cameraPos, 3, -1);
     const glm::dvec3 r01 = RayAt(invViewProj, cameraPos, -1, 3);
     const glm::dvec3 perX = (r10 - r00) / 4.0, perY = (r01 - r00) / 4.0;  // per unit of clip x, y
-    int first = rows, last = -1;
-    for (int row = 0; row < rows; ++row) {
+    const auto rises = [&](int row) {  // some ray of the row rises above the offset
         const double y = -1.0 + (2.0 * row + 1.0) / rows;  // the row's pixel centres
         const glm::dvec3 mid = r00 + perX + (y + 1.0) * perY;  // x = 0
-        if (HighestElevation(mid, perX) > double(horizonOffset)) {
-            first = std::min(first, row);
-            last = row;
+        return HighestElevation(mid, perX) > double(horizonOffset);
+    };
+    // For an offset below 0 the rays at or under it make a convex cone, so
+    // the rows showing no gradient are one run and those showing it touch an
+    // end of the target; for one at or above 0 the rays above it make a
+    // convex cone and the rows showing gradient are one run. So sampling
+    // every kStep rows, both ends included, and walking from the first and
+    // last samples with gradient to the edges of their runs finds the first
+    // and last such rows exactly. Only a run under kStep rows between two
+    // samples can hide, which needs an offset at or above 0 and leaves no
+    // sample with gradient: then every row is looked at.
+    constexpr int kStep = 16;
+    int first = rows, last = -1;
+    for (int row = 0, prev = -1; prev < rows - 1; prev = row, row = std::min(row + kStep, rows - 1)) {
+        if (!rises(row)) {
+            if (last == prev && prev >= 0)  // the run ended after prev: walk up to where
+                while (last + 1 < row && rises(last + 1)) ++last;
+            continue;
         }
+        if (first == rows) {  // the first sample above: walk down to where the run starts
+            first = row;
+            while (first - 1 > prev && rises(first - 1)) --first;
+        }
+        last = row;
     }
+    if (last < 0 && horizonOffset >= 0)
+        for (int row = 0; row < rows; ++row)
+            if (rises(row)) first = std::min(first, row), last = row;
     if (last < 0) return band;
     band.firstRow = std::max(0, first - 1);
     band.endRow = std::min(rows, last + 2);

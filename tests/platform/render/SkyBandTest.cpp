@@ -36,7 +36,7 @@ TEST(SkyBand, HoldsEveryPixelAboveTheOffsetAndLittleElse) {
     const Vector3 eye(0, 4, -5);
     const Pose poses[] = {{"down the road", -20, 0}, {"level", 0, 0},       {"up", 30, 0},
                           {"straight down", -89, 0}, {"straight up", 89, 0}, {"rolled", -10, 30},
-                          {"upside down", -20, 180}};
+                          {"upside down", -20, 180}, {"horizon at the top edge", -29, 0}};
     for (const Pose& pose : poses)
         for (float offset : {-0.05f, 0.0f, 0.3f}) {
             const Matrix4 inv = InverseViewProj(eye, pose);
@@ -57,9 +57,15 @@ TEST(SkyBand, HoldsEveryPixelAboveTheOffsetAndLittleElse) {
                     << band.firstRow << ".." << band.endRow;
             }
             EXPECT_LE(band.endRow - band.firstRow, rowsAbove + 2) << pose.name << ", offset " << offset;
-            if (pose.pitch == -20 && pose.roll == 0) EXPECT_LT(band.endRow - band.firstRow, kRows / 2) << offset;
-            if (pose.pitch == -89) EXPECT_TRUE(band.empty()) << offset;
-            if (pose.pitch == 89) EXPECT_EQ(band.endRow - band.firstRow, kRows) << offset;
+            if (pose.pitch == -20 && pose.roll == 0) {
+                EXPECT_LT(band.endRow - band.firstRow, kRows / 2) << offset;
+            }
+            if (pose.pitch == -89) {
+                EXPECT_TRUE(band.empty()) << offset;
+            }
+            if (pose.pitch == 89) {
+                EXPECT_EQ(band.endRow - band.firstRow, kRows) << offset;
+            }
         }
 }
 
